@@ -1,0 +1,60 @@
+# Shared compile settings and helpers for the project's targets.
+
+add_library(brindmoor_options INTERFACE)
+target_compile_options(brindmoor_options INTERFACE -Wall -Wextra)
+if(BRINDMOOR_WERROR)
+  target_compile_options(brindmoor_options INTERFACE -Werror)
+endif()
+if(BRINDMOOR_SANITIZE)
+  target_compile_options(brindmoor_options INTERFACE
+    -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  target_link_options(brindmoor_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+# brindmoor_module(<name> SOURCES ... [PUBLIC_LINKS ...] [PRIVATE_LINKS ...])
+# One library target per module; headers are included as "<module>/<file>.hpp".
+function(brindmoor_module name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_LINKS;PRIVATE_LINKS" ${ARGN})
+  add_library(brindmoor_${name} STATIC ${ARG_SOURCES})
+  add_library(brindmoor::${name} ALIAS brindmoor_${name})
+  target_include_directories(brindmoor_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(brindmoor_${name} PUBLIC brindmoor_options ${ARG_PUBLIC_LINKS} PRIVATE ${ARG_PRIVATE_LINKS})
+endfunction()
+
+# brindmoor_test(<name> SOURCES ... LINKS ... [LABEL unit|integration] [TIMEOUT s])
+# A GoogleTest program whose cases CTest runs one by one.
+function(brindmoor_test name)
+  cmake_parse_arguments(ARG "" "LABEL;TIMEOUT" "SOURCES;LINKS" ${ARGN})
+  if(NOT ARG_LABEL)
+    set(ARG_LABEL unit)
+  endif()
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 120)
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE brindmoor_options ${ARG_LINKS} GTest::gmock GTest::gtest_main)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${ARG_TIMEOUT})
+endfunction()
+
+# brindmoor_benchmark(<name> SOURCES ... LINKS ...)
+function(brindmoor_benchmark name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
+  find_package(benchmark REQUIRED)
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE brindmoor_options ${ARG_LINKS} benchmark::benchmark_main)
+endfunction()
+
+# Adds every direct child folder of the current source folder that has a CMakeLists.txt,
+# so each area can grow its own targets without touching its parent's list.
+function(brindmoor_add_subdirectories)
+  file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT children)
+  foreach(child IN LISTS children)
+    if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${child} AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
+      add_subdirectory(${child})
+    endif()
+  endforeach()
+endfunction()
