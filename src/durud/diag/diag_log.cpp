@@ -1,0 +1,75 @@
+#include "durud/diag/diag_log.hpp"
+
+#include <cstdio>
+#include <utility>
+
+#include "durud/diag/line_format.hpp"
+
+namespace brindmoor::diag {
+
+std::chrono::system_clock::time_point system_time() {
+    return std::chrono::system_clock::now();
+}
+
+void echo_to_stderr(std::string_view terminated_line) {
+    std::fwrite(terminated_line.data(), 1, terminated_line.size(), stderr);
+}
+
+DiagLog::DiagLog(TimeSource time, EchoSink echo) : time_(std::move(time)), echo_(std::move(echo)) {}
+
+void DiagLog::append(std::string_view target, std::string_view message, bool echo) {
+    const std::string terminated = format_terminated_line(time_(), target, message);
+    if (echo) {
+        echo_(terminated);
+    }
+    {
+        const std::lock_guard lock(list_mutex_);
+        if (recent_lines_.size() >= kRecentLineLimit) {
+            recent_lines_.pop_front();
+        }
+        recent_lines_.emplace_back(terminated.data(), terminated.size() - 1);
+    }
+    const std::lock_guard lock(file_mutex_);
+    if (file_) {
+        file_->write_line(terminated);
+    }
+}
+
+std::expected<LogFilePaths, std::error_code> DiagLog::open_file(const std::filesystem::path& log_folder) {
+    std::error_code error;
+    std::filesystem::create_directories(log_folder, error);
+    if (error) {
+        return std::unexpected(error);
+    }
+    auto sink = LogFileSink::open(log_folder / "brindmoor.log");
+    if (!sink) {
+        return std::unexpected(sink.error());
+    }
+    {
+        // Lines logged before the file was opened reach it first, in order.
+        const std::lock_guard lock(list_mutex_);
+        std::string terminated;
+        for (const std::string& line : recent_lines_) {
+            terminated.assign(line);
+            terminated.push_back('\n');
+            sink->write_line(terminated);
+        }
+    }
+    {
+        const std::lock_guard lock(file_mutex_);
+        file_ = std::move(*sink);
+    }
+    return LogFilePaths{log_folder / "brindmoor.log.1", log_folder / "brindmoor.log"};
+}
+
+std::string DiagLog::snapshot() const {
+    const std::lock_guard lock(list_mutex_);
+    std::string text;
+    for (const std::string& line : recent_lines_) {
+        text += line;
+        text.push_back('\n');
+    }
+    return text;
+}
+
+}  // namespace brindmoor::diag

@@ -1,0 +1,95 @@
+#include "durud/diag/line_format.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+
+namespace brindmoor::diag {
+namespace {
+
+using Ticks = std::chrono::duration<std::int64_t, std::ratio<1, 10'000'000>>;  // 100 ns
+
+void append_two_digits(std::string& out, std::int64_t value) {
+    out.push_back(static_cast<char>('0' + value / 10));
+    out.push_back(static_cast<char>('0' + value % 10));
+}
+
+// U+0080..U+009F in UTF-8 (0xC2 0x80..0x9F): NEL among them ends a line for some readers.
+bool is_c1_control_at(std::string_view text, std::size_t i) {
+    return i + 1 < text.size() && static_cast<unsigned char>(text[i]) == 0xC2 &&
+           static_cast<unsigned char>(text[i + 1]) >= 0x80 && static_cast<unsigned char>(text[i + 1]) <= 0x9F;
+}
+
+}  // namespace
+
+void append_hex_byte(std::string& out, unsigned char byte) {
+    static constexpr std::array<char, 16> kDigits{'0', '1', '2', '3', '4', '5', '6', '7',
+                                                  '8', '9', 'a', 'b', 'c', 'd', 'e', 'f'};
+    out.push_back(kDigits[byte >> 4]);
+    out.push_back(kDigits[byte & 0x0F]);
+}
+
+std::string format_time_of_day(std::chrono::system_clock::time_point instant) {
+    const std::int64_t ticks =
+        std::max<std::int64_t>(0, std::chrono::duration_cast<Ticks>(instant.time_since_epoch()).count());
+    const std::int64_t seconds = ticks / 10'000'000;
+    const std::int64_t rest = ticks % 10'000'000;
+    const std::int64_t millis = rest / 10'000;
+
+    std::string out;
+    out.reserve(12);
+    append_two_digits(out, (seconds / 3600) % 24);
+    out.push_back(':');
+    append_two_digits(out, (seconds / 60) % 60);
+    out.push_back(':');
+    append_two_digits(out, seconds % 60);
+    out.push_back('.');
+    out.push_back(static_cast<char>('0' + millis / 100));
+    append_two_digits(out, millis % 100);
+    return out;
+}
+
+void append_escaped(std::string& out, std::string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        const auto byte = static_cast<unsigned char>(c);
+        if (is_c1_control_at(text, i)) {
+            out += "\\u00";
+            append_hex_byte(out, static_cast<unsigned char>(text[++i]));
+            continue;
+        }
+        if (byte >= 0x20 && byte != 0x7F) {
+            out.push_back(c);
+            continue;
+        }
+        switch (c) {
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                out += "\\x";
+                append_hex_byte(out, byte);
+                break;
+        }
+    }
+}
+
+std::string format_terminated_line(std::chrono::system_clock::time_point instant, std::string_view target,
+                                   std::string_view message) {
+    std::string line = format_time_of_day(instant);
+    line.reserve(line.size() + target.size() + message.size() + 5);
+    line += " [";
+    append_escaped(line, target);
+    line += "] ";
+    append_escaped(line, message);
+    line.push_back('\n');
+    return line;
+}
+
+}  // namespace brindmoor::diag

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <string_view>
+
+namespace brindmoor::diag {
+
+// "HH:MM:SS.mmm" of the UTC time of day, milliseconds truncated; an instant before
+// 1970-01-01 gives "00:00:00.000".
+std::string format_time_of_day(std::chrono::system_clock::time_point instant);
+
+// Appends the byte as two lower-case hexadecimal digits.
+void append_hex_byte(std::string& out, unsigned char byte);
+
+// Appends text to out with every control character written as a visible escape:
+// \n, \r, \t, other bytes below 0x20 and 0x7F as \xHH, and the UTF-8 controls
+// U+0080..U+009F as \u00HH. So a message can never start a line of its own in the
+// file or drive the terminal it is echoed to.
+void append_escaped(std::string& out, std::string_view text);
+
+// "<time of day> [<target>] <message>" followed by a line feed.
+std::string format_terminated_line(std::chrono::system_clock::time_point instant, std::string_view target,
+                                   std::string_view message);
+
+}  // namespace brindmoor::diag
