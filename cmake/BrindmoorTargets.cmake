@@ -5,6 +5,13 @@ target_compile_options(brindmoor_options INTERFACE -Wall -Wextra)
 if(BRINDMOOR_WERROR)
   target_compile_options(brindmoor_options INTERFACE -Werror)
 endif()
+# libstdc++ 12 hides std::expected from clang releases that still report concepts as
+# 201907 although they implement conditionally trivial destructors (clang 16 does).
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 16
+   AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 19)
+  target_compile_options(brindmoor_options INTERFACE
+    -Wno-builtin-macro-redefined -U__cpp_concepts -D__cpp_concepts=202002L)
+endif()
 if(BRINDMOOR_SANITIZE)
   target_compile_options(brindmoor_options INTERFACE
     -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)

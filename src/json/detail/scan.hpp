@@ -1,0 +1,37 @@
+#pragma once
+
+// Scanners for the tokens of JSON text, shared by the text reader. Each works on the
+// whole text and an offset, so a failure can name the byte where it was seen.
+
+#include <cstddef>
+#include <expected>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "json/error.hpp"
+#include "json/number.hpp"
+
+namespace brindmoor::json::detail {
+
+struct ScanFailure {
+    ErrorCode code;
+    // The byte where the fault was seen; the text's size for the end of the input.
+    std::size_t offset;
+};
+
+// Scans the string whose opening quote is at `start`. Answers the offset just behind
+// the closing quote; when `decoded` is not null the string's text, escapes resolved, is
+// appended to it.
+std::expected<std::size_t, ScanFailure> scan_string(std::string_view text, std::size_t start,
+                                                    std::string* decoded);
+
+// Scans the number that starts at `start` by the RFC's grammar and answers the offset
+// just behind it.
+std::expected<std::size_t, ScanFailure> scan_number(std::string_view text, std::size_t start);
+
+// The value of a number text that scan_number accepted; none when it is beyond the 64-bit
+// float range.
+std::optional<Number> convert_number(std::string_view token);
+
+}  // namespace brindmoor::json::detail

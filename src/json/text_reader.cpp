@@ -1,0 +1,339 @@
+#include "json/text_reader.hpp"
+
+#include <cassert>
+
+#include "json/describe.hpp"
+#include "json/detail/scan.hpp"
+
+namespace brindmoor::json {
+namespace {
+
+using Failure = std::unexpected<Error>;
+
+constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
+
+bool is_whitespace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+}  // namespace
+
+TextReader::TextReader(std::string_view text, std::size_t depth_limit)
+    : text_(text), depth_limit_(depth_limit) {}
+
+Error TextReader::error_at(ErrorCode code, std::size_t offset) const {
+    return Error{code, std::string(error_text(code)), position_of(text_, offset)};
+}
+
+Position TextReader::position() const {
+    return offset_ == 0 ? Position{1, 0, 0} : position_of(text_, offset_ - 1);
+}
+
+Error TextReader::error(std::string text) const {
+    return error(ErrorCode::custom, std::move(text));
+}
+
+Error TextReader::error(ErrorCode code, std::string text) const {
+    return Error{code, std::move(text), position()};
+}
+
+std::expected<std::size_t, Error> TextReader::skip_whitespace_to_byte() {
+    if (offset_ == 0 && text_.starts_with(byte_order_mark)) {
+        return Failure(error_at(ErrorCode::byte_order_mark, 0));
+    }
+    while (offset_ < text_.size() && is_whitespace(text_[offset_])) ++offset_;
+    if (offset_ >= text_.size()) return Failure(error_at(ErrorCode::end_of_input, text_.size()));
+    return offset_;
+}
+
+std::expected<Token, Error> TextReader::peek() {
+    const auto at = skip_whitespace_to_byte();
+    if (!at) return Failure(at.error());
+    const char c = text_[*at];
+    switch (c) {
+        case 'n':
+            return Token::null;
+        case 't':
+        case 'f':
+            return Token::boolean;
+        case '"':
+            return Token::string;
+        case '[':
+            return Token::array;
+        case '{':
+            return Token::object;
+        default:
+            if (c == '-' || (c >= '0' && c <= '9')) return Token::number;
+            return Failure(error_at(ErrorCode::expected_value, *at));
+    }
+}
+
+std::expected<void, Error> TextReader::scan_literal(std::string_view literal) {
+    for (const char expected : literal) {
+        if (offset_ >= text_.size()) return Failure(error_at(ErrorCode::end_of_input, text_.size()));
+        if (text_[offset_] != expected) return Failure(error_at(ErrorCode::invalid_literal, offset_));
+        ++offset_;
+    }
+    return {};
+}
+
+std::expected<std::string, Error> TextReader::scan_string(bool decode) {
+    std::string decoded;
+    const auto end = detail::scan_string(text_, offset_, decode ? &decoded : nullptr);
+    if (!end) return Failure(error_at(end.error().code, end.error().offset));
+    offset_ = *end;
+    return decoded;
+}
+
+std::expected<std::string_view, Error> TextReader::scan_number() {
+    const auto end = detail::scan_number(text_, offset_);
+    if (!end) return Failure(error_at(end.error().code, end.error().offset));
+    const std::string_view token = text_.substr(offset_, *end - offset_);
+    offset_ = *end;
+    return token;
+}
+
+std::expected<void, Error> TextReader::read_null(std::string_view expected) {
+    const auto token = peek();
+    if (!token) return Failure(token.error());
+    if (*token != Token::null) return Failure(unexpected_value(expected));
+    return scan_literal("null");
+}
+
+std::expected<bool, Error> TextReader::read_bool(std::string_view expected) {
+    const auto token = peek();
+    if (!token) return Failure(token.error());
+    if (*token != Token::boolean) return Failure(unexpected_value(expected));
+    const bool value = text_[offset_] == 't';
+    if (auto scanned = scan_literal(value ? "true" : "false"); !scanned) return Failure(scanned.error());
+    return value;
+}
+
+std::expected<Number, Error> TextReader::read_number(std::string_view expected) {
+    const auto token = peek();
+    if (!token) return Failure(token.error());
+    if (*token != Token::number) return Failure(unexpected_value(expected));
+    const auto text = scan_number();
+    if (!text) return Failure(text.error());
+    const auto number = detail::convert_number(*text);
+    if (!number) return Failure(error_at(ErrorCode::number_out_of_range, offset_ - 1));
+    return *number;
+}
+
+std::expected<std::string, Error> TextReader::read_string(std::string_view expected) {
+    const auto token = peek();
+    if (!token) return Failure(token.error());
+    if (*token != Token::string) return Failure(unexpected_value(expected));
+    return scan_string(true);
+}
+
+Error TextReader::unexpected_value(std::string_view expected) {
+    const auto token = peek();
+    if (!token) return token.error();
+    std::string found;
+    switch (*token) {
+        case Token::null:
+            if (auto scanned = scan_literal("null"); !scanned) return scanned.error();
+            found = found_null;
+            break;
+        case Token::boolean: {
+            const bool value = text_[offset_] == 't';
+            if (auto scanned = scan_literal(value ? "true" : "false"); !scanned) return scanned.error();
+            found = describe_found(value);
+            break;
+        }
+        case Token::number: {
+            const auto number = read_number();
+            if (!number) return number.error();
+            found = describe_found(*number);
+            break;
+        }
+        case Token::string: {
+            const auto text = scan_string(true);
+            if (!text) return text.error();
+            found = describe_found_string(*text);
+            break;
+        }
+        case Token::array:
+        case Token::object:
+            // Only the bracket is consumed: the error is placed where the container opens.
+            found = *token == Token::array ? found_sequence : found_map;
+            ++offset_;
+            break;
+    }
+    return error(ErrorCode::invalid_type, invalid_type_text(found, expected));
+}
+
+std::expected<void, Error> TextReader::open(char bracket, Token token, std::string_view expected) {
+    const auto next = peek();
+    if (!next) return Failure(next.error());
+    if (*next != token) return Failure(unexpected_value(expected));
+    if (open_.size() >= depth_limit_) return Failure(error_at(ErrorCode::depth_limit_exceeded, offset_));
+    ++offset_;
+    open_.push_back(bracket == '[' ? ']' : '}');
+    first_item_ = true;
+    return {};
+}
+
+std::expected<void, Error> TextReader::begin_array(std::string_view expected) {
+    return open('[', Token::array, expected);
+}
+
+std::expected<void, Error> TextReader::begin_object(std::string_view expected) {
+    return open('{', Token::object, expected);
+}
+
+std::expected<bool, Error> TextReader::next_item(char close) {
+    assert(!open_.empty() && open_.back() == close && "no such container is open here");
+    if (open_.empty() || open_.back() != close) {
+        return Failure(error(close == ']' ? "no array is open here" : "no object is open here"));
+    }
+    const auto at = skip_whitespace_to_byte();
+    if (!at) return Failure(at.error());
+    const bool first = first_item_;
+    first_item_ = false;
+    if (text_[*at] == close) {
+        ++offset_;
+        open_.pop_back();
+        return false;
+    }
+    if (first) return true;
+    if (text_[*at] != ',') {
+        return Failure(error_at(
+            close == ']' ? ErrorCode::expected_comma_or_array_end : ErrorCode::expected_comma_or_object_end,
+            *at));
+    }
+    ++offset_;
+    const auto item = skip_whitespace_to_byte();
+    if (!item) return Failure(item.error());
+    if (text_[*item] == close) return Failure(error_at(ErrorCode::trailing_comma, *item));
+    return true;
+}
+
+std::expected<bool, Error> TextReader::next_element() {
+    return next_item(']');
+}
+
+std::expected<std::optional<std::string>, Error> TextReader::next_key() {
+    const auto more = next_item('}');
+    if (!more) return Failure(more.error());
+    if (!*more) return std::nullopt;
+    if (text_[offset_] != '"') return Failure(error_at(ErrorCode::key_must_be_string, offset_));
+    auto key = scan_string(true);
+    if (!key) return Failure(key.error());
+    const auto colon = skip_whitespace_to_byte();
+    if (!colon) return Failure(colon.error());
+    if (text_[*colon] != ':') return Failure(error_at(ErrorCode::expected_colon, *colon));
+    ++offset_;
+    return std::optional<std::string>(std::move(*key));
+}
+
+std::expected<void, Error> TextReader::skip_value() {
+    const auto token = peek();
+    if (!token) return Failure(token.error());
+    switch (*token) {
+        case Token::null:
+            return scan_literal("null");
+        case Token::boolean:
+            return scan_literal(text_[offset_] == 't' ? "true" : "false");
+        case Token::number: {
+            const auto number = scan_number();
+            if (!number) return Failure(number.error());
+            return {};
+        }
+        case Token::string: {
+            const auto text = scan_string(false);
+            if (!text) return Failure(text.error());
+            return {};
+        }
+        case Token::array: {
+            if (auto begun = begin_array(); !begun) return begun;
+            auto more = next_element();
+            for (; more && *more; more = next_element()) {
+                if (auto skipped = skip_value(); !skipped) return skipped;
+            }
+            if (!more) return Failure(more.error());
+            return {};
+        }
+        case Token::object: {
+            if (auto begun = begin_object(); !begun) return begun;
+            auto key = next_key();
+            for (; key && *key; key = next_key()) {
+                if (auto skipped = skip_value(); !skipped) return skipped;
+            }
+            if (!key) return Failure(key.error());
+            return {};
+        }
+    }
+    return {};
+}
+
+std::expected<Value, Error> TextReader::read_container_value(Token token) {
+    if (token == Token::array) {
+        if (auto begun = begin_array(); !begun) return Failure(begun.error());
+        Array array;
+        auto more = next_element();
+        for (; more && *more; more = next_element()) {
+            auto element = read_value();
+            if (!element) return element;
+            array.push_back(std::move(*element));
+        }
+        if (!more) return Failure(more.error());
+        return Value(std::move(array));
+    }
+    if (auto begun = begin_object(); !begun) return Failure(begun.error());
+    Object object;
+    auto key = next_key();
+    for (; key && *key; key = next_key()) {
+        auto member = read_value();
+        if (!member) return member;
+        object.push_back(std::move(**key), std::move(*member));
+    }
+    if (!key) return Failure(key.error());
+    return Value(std::move(object));
+}
+
+std::expected<Value, Error> TextReader::read_value() {
+    const auto token = peek();
+    if (!token) return Failure(token.error());
+    switch (*token) {
+        case Token::null:
+            if (auto scanned = scan_literal("null"); !scanned) return Failure(scanned.error());
+            return Value();
+        case Token::boolean: {
+            auto flag = read_bool();
+            if (!flag) return Failure(flag.error());
+            return Value(*flag);
+        }
+        case Token::number: {
+            auto number = read_number();
+            if (!number) return Failure(number.error());
+            return Value(*number);
+        }
+        case Token::string: {
+            auto text = scan_string(true);
+            if (!text) return Failure(text.error());
+            return Value(std::move(*text));
+        }
+        case Token::array:
+        case Token::object:
+            return read_container_value(*token);
+    }
+    return Value();
+}
+
+std::expected<void, Error> TextReader::finish() {
+    while (offset_ < text_.size() && is_whitespace(text_[offset_])) ++offset_;
+    if (offset_ < text_.size()) return Failure(error_at(ErrorCode::trailing_characters, offset_));
+    return {};
+}
+
+std::expected<Value, Error> parse_json_value(std::string_view text, std::size_t depth_limit) {
+    TextReader reader(text, depth_limit);
+    auto value = reader.read_value();
+    if (!value) return value;
+    if (auto finished = reader.finish(); !finished) return Failure(finished.error());
+    return value;
+}
+
+}  // namespace brindmoor::json

@@ -1,0 +1,127 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "json/error.hpp"
+#include "json/number.hpp"
+#include "json/value.hpp"
+
+namespace brindmoor::json {
+
+// The deepest nesting of arrays and objects a reader accepts by default.
+inline constexpr std::size_t default_depth_limit = 128;
+
+// The kind of the value that comes next.
+enum class Token : std::uint8_t { null, boolean, number, string, array, object };
+
+// A strict RFC 8259 pull reader over one text, for readers of records that walk the
+// text themselves (to name a repeated key, or to place an error where a value ends).
+//
+// Strictness: whitespace is space, tab, LF and CR only; a byte-order mark at the start
+// is an error; strings must be valid UTF-8 without raw control characters, escapes are
+// the RFC's, \u escapes pair surrogates and a lone surrogate is an error; numbers follow
+// the RFC's grammar, keep their kind (see Number) and are an error beyond the 64-bit
+// float range (tiny ones become zero); arrays and objects nest at most `depth_limit`
+// deep; no comments, no trailing commas, no NaN.
+//
+// Every operation first skips whitespace. After an error the reader must not be used
+// further. The text must outlive the reader. Memory use is bounded by the text's size.
+//
+// Reading an object (arrays alike, with begin_array and next_element):
+//     if (auto begun = reader.begin_object(); !begun) return fail(begun.error());
+//     auto key = reader.next_key();
+//     for (; key && *key; key = reader.next_key()) { ...read the value of **key... }
+//     if (!key) return fail(key.error());
+class TextReader {
+  public:
+    explicit TextReader(std::string_view text, std::size_t depth_limit = default_depth_limit);
+    explicit TextReader(const char* text, std::size_t depth_limit = default_depth_limit)
+        : TextReader(std::string_view(text), depth_limit) {}
+    // The reader keeps a view of the text, so a temporary string would dangle.
+    TextReader(std::string&& text, std::size_t depth_limit = default_depth_limit) = delete;
+
+    // What comes next, consuming nothing. Fails at the end of the input ("unexpected end
+    // of input") and at a byte that cannot start a value ("expected value").
+    std::expected<Token, Error> peek();
+
+    // Each reads one value of its kind. When the next value is of another kind the value
+    // is consumed and the error is invalid_type, "invalid type: <found>, expected
+    // <expected>", placed on the value's last byte (on the bracket of an array or object).
+    std::expected<void, Error> read_null(std::string_view expected = "null");
+    std::expected<bool, Error> read_bool(std::string_view expected = "a boolean");
+    std::expected<Number, Error> read_number(std::string_view expected = "a number");
+    std::expected<std::string, Error> read_string(std::string_view expected = "a string");
+
+    // Consumes the "[" that opens an array (invalid_type, expecting `expected`, when the
+    // next value is not an array; depth_limit_exceeded when too deep).
+    std::expected<void, Error> begin_array(std::string_view expected = "a sequence");
+    // Before each element: true when an element follows (the comma, if any, consumed);
+    // false when the array ended (its "]" consumed).
+    std::expected<bool, Error> next_element();
+
+    // Consumes the "{" that opens an object (see begin_array; expecting "a map").
+    std::expected<void, Error> begin_object(std::string_view expected = "a map");
+    // Before each member: its decoded key, with the key and the colon consumed, so the
+    // member's value comes next; none when the object ended (its "}" consumed).
+    std::expected<std::optional<std::string>, Error> next_key();
+
+    // Reads the next value whole, whatever it is. Numbers are checked for range.
+    std::expected<Value, Error> read_value();
+
+    // Passes over the next value whole, checking that it is well-formed. A number is
+    // checked against the grammar only, not for range.
+    std::expected<void, Error> skip_value();
+
+    // Consumes the next value, which was found where something else was expected, and
+    // answers the invalid_type error that names it (see describe_found).
+    Error unexpected_value(std::string_view expected);
+
+    // Succeeds when only whitespace is left; else "trailing characters" at the first
+    // other byte.
+    std::expected<void, Error> finish();
+
+    // Where the last consumed byte stands (the end of the value just read); line 1
+    // column 0 before anything is consumed.
+    Position position() const;
+
+    // An error with a record reader's own text at position().
+    Error error(std::string text) const;
+    Error error(ErrorCode code, std::string text) const;
+
+    // The bytes consumed so far: after peek() the offset where the next value starts,
+    // after reading a value the offset just behind it.
+    std::size_t offset() const { return offset_; }
+
+    // How many arrays and objects are open.
+    std::size_t depth() const { return open_.size(); }
+
+  private:
+    std::expected<std::size_t, Error> skip_whitespace_to_byte();
+    std::expected<void, Error> open(char bracket, Token token, std::string_view expected);
+    std::expected<bool, Error> next_item(char close);
+    std::expected<std::string, Error> scan_string(bool decode);
+    std::expected<std::string_view, Error> scan_number();
+    std::expected<void, Error> scan_literal(std::string_view literal);
+    std::expected<Value, Error> read_container_value(Token token);
+    Error error_at(ErrorCode code, std::size_t offset) const;
+
+    std::string_view text_;
+    std::size_t offset_ = 0;
+    std::size_t depth_limit_;
+    // The closing bracket of every open container, innermost last.
+    std::string open_;
+    // Whether the innermost open container has not had an item yet.
+    bool first_item_ = false;
+};
+
+// Reads a whole text as one value: whitespace around it is allowed, anything else after
+// it is "trailing characters". Repeated keys are kept (see Object).
+std::expected<Value, Error> parse_json_value(std::string_view text,
+                                             std::size_t depth_limit = default_depth_limit);
+
+}  // namespace brindmoor::json

@@ -1,0 +1,207 @@
+// The reader's limits: nesting depth, byte-order mark, number range, UTF-8 and \u escapes.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "json/text_reader.hpp"
+
+namespace brindmoor::json {
+namespace {
+
+std::string nested_arrays(std::size_t depth) {
+    return std::string(depth, '[') + std::string(depth, ']');
+}
+
+std::string nested_objects(std::size_t depth) {
+    std::string text;
+    for (std::size_t i = 0; i < depth; ++i) text += "{\"a\":";
+    text += "1";
+    text += std::string(depth, '}');
+    return text;
+}
+
+TEST(JsonReaderDepthTest, AcceptsNestingUpToTheLimitAndRejectsOneMore) {
+    EXPECT_TRUE(parse_json_value(nested_arrays(128)).has_value());
+    EXPECT_TRUE(parse_json_value(nested_objects(128)).has_value());
+
+    const auto arrays = parse_json_value(nested_arrays(129));
+    ASSERT_FALSE(arrays.has_value());
+    EXPECT_EQ(arrays.error().code, ErrorCode::depth_limit_exceeded);
+    EXPECT_EQ(arrays.error().position.column, 129u);  // the bracket that opens level 129
+
+    const auto objects = parse_json_value(nested_objects(129));
+    ASSERT_FALSE(objects.has_value());
+    EXPECT_EQ(objects.error().code, ErrorCode::depth_limit_exceeded);
+}
+
+TEST(JsonReaderDepthTest, LimitAppliesToSkippingAndToAGivenLimit) {
+    const std::string text = nested_arrays(129);
+    TextReader reader(text);
+    const auto skipped = reader.skip_value();
+    ASSERT_FALSE(skipped.has_value());
+    EXPECT_EQ(skipped.error().code, ErrorCode::depth_limit_exceeded);
+
+    EXPECT_TRUE(parse_json_value(nested_arrays(3), 3).has_value());
+    EXPECT_FALSE(parse_json_value(nested_arrays(4), 3).has_value());
+}
+
+TEST(JsonReaderDepthTest, DeepTextFailsWithoutExhaustingTheStack) {
+    const auto result = parse_json_value(std::string(1'000'000, '['));
+    ASSERT_FALSE(result.has_value());
+    EXPECT_EQ(result.error().code, ErrorCode::depth_limit_exceeded);
+}
+
+TEST(JsonReaderByteOrderMarkTest, RejectedAtTheStartAcceptedInsideAString) {
+    const auto marked = parse_json_value("\xEF\xBB\xBF{}");
+    ASSERT_FALSE(marked.has_value());
+    EXPECT_EQ(marked.error().code, ErrorCode::byte_order_mark);
+    EXPECT_EQ(marked.error().position, (Position{1, 1, 0}));
+
+    const auto after_space = parse_json_value(" \xEF\xBB\xBF{}");
+    ASSERT_FALSE(after_space.has_value());
+    EXPECT_EQ(after_space.error().code, ErrorCode::expected_value);
+
+    const auto inside = parse_json_value("\"\xEF\xBB\xBF\"");
+    ASSERT_TRUE(inside.has_value());
+    EXPECT_EQ(*inside->as_string(), "\xEF\xBB\xBF");
+}
+
+TEST(JsonReaderTrailingTest, WhitespaceAroundTheValueIsAllowedNothingElse) {
+    EXPECT_TRUE(parse_json_value(" \t\r\n{} \t\r\n").has_value());
+    for (const std::string& text : {std::string("{}x"), std::string("{} {}"), std::string("{}\f"),
+                                    std::string("{}\v"), std::string("{}\0", 3), std::string("{},")}) {
+        const auto result = parse_json_value(text);
+        ASSERT_FALSE(result.has_value()) << text;
+        EXPECT_EQ(result.error().code, ErrorCode::trailing_characters) << text;
+    }
+}
+
+struct NumberCase {
+    std::string_view text;
+    Number expected;
+};
+
+class JsonReaderNumberTest : public testing::TestWithParam<NumberCase> {};
+
+TEST_P(JsonReaderNumberTest, KeepsKindAndValue) {
+    const auto result = parse_json_value(GetParam().text);
+    ASSERT_TRUE(result.has_value()) << GetParam().text << ": " << result.error().message();
+    ASSERT_NE(result->as_number(), nullptr);
+    const Number& number = *result->as_number();
+    EXPECT_EQ(number.kind(), GetParam().expected.kind()) << GetParam().text;
+    EXPECT_EQ(number, GetParam().expected) << GetParam().text;
+    EXPECT_EQ(std::signbit(number.as_f64()), std::signbit(GetParam().expected.as_f64())) << GetParam().text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, JsonReaderNumberTest,
+    testing::Values(
+        NumberCase{"0", Number(std::uint64_t{0})}, NumberCase{"-0", Number(std::uint64_t{0})},
+        NumberCase{"42", Number(std::uint64_t{42})}, NumberCase{"-1", Number(std::int64_t{-1})},
+        NumberCase{"18446744073709551615", Number(std::numeric_limits<std::uint64_t>::max())},
+        NumberCase{"-9223372036854775808", Number(std::numeric_limits<std::int64_t>::min())},
+        // Integers beyond 64 bits are held as floats.
+        NumberCase{"18446744073709551616", Number(18446744073709551616.0)},
+        NumberCase{"-9223372036854775809", Number(-9223372036854775809.0)}, NumberCase{"1.0", Number(1.0)},
+        NumberCase{"1e2", Number(100.0)}, NumberCase{"1E+2", Number(100.0)}, NumberCase{"-0.0", Number(-0.0)},
+        NumberCase{"123.456e-2", Number(1.23456)}, NumberCase{"0.1", Number(0.1)},
+        NumberCase{"1.7976931348623157e308", Number(1.7976931348623157e308)},
+        NumberCase{"4.9e-324", Number(4.9e-324)},
+        // Below the smallest float: zero of the same sign, not an error.
+        NumberCase{"1e-400", Number(0.0)}, NumberCase{"-1e-400", Number(-0.0)},
+        NumberCase{"1e-99999999999999999999", Number(0.0)}, NumberCase{"0e99999999999999999999", Number(0.0)},
+        NumberCase{
+            "0.0000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+            "00000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+            "00000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+            "00000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+            "00000000000000000000000000000001",
+            Number(0.0)}));
+
+class JsonReaderOutOfRangeTest : public testing::TestWithParam<std::string> {};
+
+TEST_P(JsonReaderOutOfRangeTest, IsAnError) {
+    const auto result = parse_json_value(GetParam());
+    ASSERT_FALSE(result.has_value()) << GetParam();
+    EXPECT_EQ(result.error().code, ErrorCode::number_out_of_range) << GetParam();
+    EXPECT_EQ(result.error().position.column, GetParam().size());  // on the number's last digit
+}
+
+INSTANTIATE_TEST_SUITE_P(Beyond64BitFloat, JsonReaderOutOfRangeTest,
+                         testing::Values("1e400", "-1e400", "1.7976931348623159e308",
+                                         "1e99999999999999999999", "1" + std::string(400, '0'),
+                                         "-1" + std::string(400, '0') + ".5"));
+
+struct StringCase {
+    std::string_view text;
+    std::string_view decoded;
+};
+
+class JsonReaderStringTest : public testing::TestWithParam<StringCase> {};
+
+TEST_P(JsonReaderStringTest, Decodes) {
+    const auto result = parse_json_value(GetParam().text);
+    ASSERT_TRUE(result.has_value()) << GetParam().text << ": " << result.error().message();
+    ASSERT_NE(result->as_string(), nullptr);
+    EXPECT_EQ(*result->as_string(), GetParam().decoded);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Escapes, JsonReaderStringTest,
+    testing::Values(StringCase{R"("")", ""}, StringCase{R"("\"\\\/\b\f\n\r\t")", "\"\\/\b\f\n\r\t"},
+                    StringCase{R"("\u0041\u00e9\u20AC")", "A\xC3\xA9\xE2\x82\xAC"},
+                    StringCase{R"("\ud834\udd1e")", "\xF0\x9D\x84\x9E"},
+                    StringCase{R"("\uDBFF\uDFFF")", "\xF4\x8F\xBF\xBF"},
+                    StringCase{R"("a\u0000b")", std::string_view("a\0b", 3)},
+                    // Valid UTF-8 passes through: 2, 3 and 4 byte sequences, U+007F, the highest code point.
+                    StringCase{"\"\xC3\xA9\xE2\x82\xAC\xF0\x9D\x84\x9E\x7F\xF4\x8F\xBF\xBF\"",
+                               "\xC3\xA9\xE2\x82\xAC\xF0\x9D\x84\x9E\x7F\xF4\x8F\xBF\xBF"}));
+
+struct BadStringCase {
+    std::string_view text;
+    ErrorCode code;
+    std::uint64_t column;
+};
+
+class JsonReaderBadStringTest : public testing::TestWithParam<BadStringCase> {};
+
+TEST_P(JsonReaderBadStringTest, Fails) {
+    const auto result = parse_json_value(GetParam().text);
+    ASSERT_FALSE(result.has_value()) << GetParam().text;
+    EXPECT_EQ(result.error().code, GetParam().code) << GetParam().text << ": " << result.error().message();
+    EXPECT_EQ(result.error().position.column, GetParam().column) << GetParam().text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Utf8AndSurrogates, JsonReaderBadStringTest,
+    testing::Values(BadStringCase{"\"a\x80\"", ErrorCode::invalid_utf8, 3},         // lone continuation byte
+                    BadStringCase{"\"\xC0\x80\"", ErrorCode::invalid_utf8, 2},      // overlong NUL
+                    BadStringCase{"\"\xC1\xBF\"", ErrorCode::invalid_utf8, 2},      // overlong
+                    BadStringCase{"\"\xE0\x80\x80\"", ErrorCode::invalid_utf8, 2},  // overlong
+                    BadStringCase{"\"\xF0\x80\x80\x80\"", ErrorCode::invalid_utf8, 2},  // overlong
+                    BadStringCase{"\"\xED\xA0\x80\"", ErrorCode::invalid_utf8, 2},      // encoded surrogate
+                    BadStringCase{"\"\xF4\x90\x80\x80\"", ErrorCode::invalid_utf8, 2},  // above U+10FFFF
+                    BadStringCase{"\"\xF5\x80\x80\x80\"", ErrorCode::invalid_utf8, 2},  // no such lead byte
+                    BadStringCase{"\"\xFF\"", ErrorCode::invalid_utf8, 2},
+                    BadStringCase{"\"\xE2\x82\"", ErrorCode::invalid_utf8, 2},  // cut short
+                    BadStringCase{"\"\xE2\x82", ErrorCode::invalid_utf8, 2},    // cut short by the end
+                    BadStringCase{"\"\xC3\"", ErrorCode::invalid_utf8, 2},
+                    BadStringCase{R"("\uD834")", ErrorCode::lone_surrogate,
+                                  8},  // high, then the end of the string
+                    BadStringCase{R"("\uD834x")", ErrorCode::lone_surrogate, 8},
+                    BadStringCase{R"("\uD834\n")", ErrorCode::lone_surrogate, 9},
+                    BadStringCase{R"("\uD834\u0041")", ErrorCode::lone_surrogate, 13},  // high, then no low
+                    BadStringCase{R"("\uD834\uD834")", ErrorCode::lone_surrogate, 13},
+                    BadStringCase{R"("\uDD1E")", ErrorCode::lone_surrogate, 7},  // low alone
+                    BadStringCase{R"("\uD834\u00")", ErrorCode::invalid_unicode_escape, 12}));
+
+TEST(JsonReaderUtf8Test, InvalidBytesOutsideStringsAreNotValues) {
+    const auto result = parse_json_value("[\xC3\xA9]");
+    ASSERT_FALSE(result.has_value());
+    EXPECT_EQ(result.error().code, ErrorCode::expected_value);
+}
+
+}  // namespace
+}  // namespace brindmoor::json
