@@ -1,0 +1,111 @@
+#include "adapters/secret_store/keychain_store.hpp"
+
+#include <libsecret/secret.h>
+
+#include <memory>
+#include <utility>
+
+namespace brindmoor::adapters {
+namespace {
+
+struct ErrorDeleter {
+    void operator()(GError* error) const { g_error_free(error); }
+};
+struct ObjectDeleter {
+    void operator()(gpointer object) const { g_object_unref(object); }
+};
+struct TableDeleter {
+    void operator()(GHashTable* table) const { g_hash_table_unref(table); }
+};
+struct ValueDeleter {
+    void operator()(SecretValue* value) const { secret_value_unref(value); }
+};
+using Error = std::unique_ptr<GError, ErrorDeleter>;
+using Service = std::unique_ptr<SecretService, ObjectDeleter>;
+using Attributes = std::unique_ptr<GHashTable, TableDeleter>;
+using Value = std::unique_ptr<SecretValue, ValueDeleter>;
+
+const SecretSchema* entry_schema() {
+    static const SecretSchema schema = {
+        "com.brindmoor.Credential",
+        SECRET_SCHEMA_NONE,
+        {{"service", SECRET_SCHEMA_ATTRIBUTE_STRING}, {"account", SECRET_SCHEMA_ATTRIBUTE_STRING}, {nullptr, {}}},
+        0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    return &schema;
+}
+
+std::string describe(const Error& error) {
+    return error ? error->message : "unknown error";
+}
+
+// The service with an open session, or the reason it cannot be reached.
+std::expected<Service, std::string> open_service() {
+    GError* raw = nullptr;
+    Service service(secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, &raw));
+    Error error(raw);
+    if (!service) {
+        return std::unexpected("Keychain unavailable: " + describe(error));
+    }
+    return service;
+}
+
+Attributes entry_attributes(const std::string& service, std::string_view key) {
+    const std::string account(key);
+    return Attributes(
+        secret_attributes_build(entry_schema(), "service", service.c_str(), "account", account.c_str(), nullptr));
+}
+
+}  // namespace
+
+KeychainStore::KeychainStore(std::string service) : service_(std::move(service)) {}
+
+std::optional<std::string> KeychainStore::get(std::string_view key) {
+    auto service = open_service();
+    if (!service) {
+        return std::nullopt;
+    }
+    GError* raw = nullptr;
+    Value value(secret_service_lookup_sync(service->get(), entry_schema(), entry_attributes(service_, key).get(), nullptr,
+                                           &raw));
+    Error error(raw);
+    if (!value) {
+        return std::nullopt;
+    }
+    gsize length = 0;
+    const gchar* secret = secret_value_get(value.get(), &length);
+    return std::string(secret, length);
+}
+
+std::expected<void, std::string> KeychainStore::set(std::string_view key, std::string_view value) {
+    auto service = open_service();
+    if (!service) {
+        return std::unexpected(service.error());
+    }
+    const std::string label = service_ + " " + std::string(key);
+    Value secret(secret_value_new(value.data(), static_cast<gssize>(value.size()), "text/plain"));
+    GError* raw = nullptr;
+    const gboolean stored = secret_service_store_sync(service->get(), entry_schema(), entry_attributes(service_, key).get(),
+                                                      SECRET_COLLECTION_DEFAULT, label.c_str(), secret.get(), nullptr,
+                                                      &raw);
+    Error error(raw);
+    if (!stored) {
+        return std::unexpected("Could not write to the keychain: " + describe(error));
+    }
+    return {};
+}
+
+std::expected<void, std::string> KeychainStore::remove(std::string_view key) {
+    auto service = open_service();
+    if (!service) {
+        return std::unexpected(service.error());
+    }
+    GError* raw = nullptr;
+    secret_service_clear_sync(service->get(), entry_schema(), entry_attributes(service_, key).get(), nullptr, &raw);
+    Error error(raw);
+    if (error) {  // no error and nothing removed: there was no entry, which is success
+        return std::unexpected("Could not delete from the keychain: " + describe(error));
+    }
+    return {};
+}
+
+}  // namespace brindmoor::adapters
