@@ -1,0 +1,79 @@
+#include "runtime/runtime.hpp"
+
+#include <gtest/gtest.h>
+
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/use_future.hpp>
+#include <future>
+#include <set>
+#include <thread>
+
+#include "runtime/unbounded_queue.hpp"
+
+namespace brindmoor::runtime {
+namespace {
+
+TEST(Runtime, StrandSerialisesHandlersPostedFromManyThreads) {
+    Runtime runtime({.worker_threads = 4, .blocking_threads = 1});
+    auto strand = runtime.make_strand();
+    int inside = 0;
+    int count = 0;
+    std::promise<void> all_done;
+    constexpr int posts = 4000;
+    std::vector<std::thread> posters;
+    for (int t = 0; t < 4; ++t) {
+        posters.emplace_back([&] {
+            for (int i = 0; i < posts / 4; ++i) {
+                boost::asio::post(strand, [&] {
+                    EXPECT_EQ(++inside, 1);
+                    if (++count == posts) all_done.set_value();
+                    --inside;
+                });
+            }
+        });
+    }
+    for (auto& poster : posters) poster.join();
+    all_done.get_future().wait();
+    EXPECT_EQ(count, posts);
+}
+
+TEST(Runtime, BlockingJobsResumeOnAWorkerOfTheRuntime) {
+    Runtime runtime({.worker_threads = 2, .blocking_threads = 2});
+    auto result = boost::asio::co_spawn(
+        runtime.executor(),
+        [&runtime]() -> boost::asio::awaitable<std::pair<std::thread::id, std::thread::id>> {
+            auto job_thread =
+                co_await run_blocking(runtime.blocking(), [] { return std::this_thread::get_id(); });
+            co_return std::pair{*job_thread, std::this_thread::get_id()};
+        },
+        boost::asio::use_future);
+    auto [job_thread, resumed_thread] = result.get();
+    EXPECT_NE(job_thread, resumed_thread);
+    EXPECT_NE(resumed_thread, std::this_thread::get_id());
+}
+
+TEST(Runtime, ShutdownAbandonsWaitingTasksWithoutLeaks) {
+    auto [tx, rx] = UnboundedQueue<int>::create();
+    {
+        Runtime runtime({.worker_threads = 2, .blocking_threads = 1});
+        auto started = std::make_shared<std::promise<void>>();
+        auto ready = started->get_future();
+        boost::asio::co_spawn(
+            runtime.executor(),
+            [started, rx = std::move(rx)]() mutable -> boost::asio::awaitable<void> {
+                started->set_value();
+                co_await rx.receive();  // never answered
+            },
+            boost::asio::detached);
+        ready.wait();
+        runtime.shutdown();
+        runtime.shutdown();
+    }
+    EXPECT_EQ(tx.send(1), std::unexpected(SendError::no_receiver))
+        << "the abandoned task released its receiver";
+}
+
+}  // namespace
+}  // namespace brindmoor::runtime
