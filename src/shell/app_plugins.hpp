@@ -1,0 +1,16 @@
+#pragma once
+
+// Plug-ins that act on the application itself.
+
+#include "shell/desktop_app.hpp"
+
+namespace brindmoor::shell {
+
+// Links: the page reads the links the program was started with; links that
+// arrive later (from a second start) come as the event "deep-link:opened".
+Plugin deep_link_plugin(DesktopApp& app);
+
+// Ending the program with a status, or restarting it.
+Plugin process_plugin(DesktopApp& app);
+
+}  // namespace brindmoor::shell

@@ -1,0 +1,190 @@
+#include "shell/desktop_app.hpp"
+
+#include <algorithm>
+
+#include "durud/diag/diag.hpp"
+#include "shell/gobject_ref.hpp"
+#include "shell/window_plugin.hpp"
+
+namespace brindmoor::shell {
+namespace {
+
+bool has_scheme(const std::string& link, const std::vector<std::string>& schemes) {
+    return std::ranges::any_of(schemes,
+                               [&](const std::string& scheme) { return link.starts_with(scheme + ":"); });
+}
+
+}  // namespace
+
+DesktopApp::DesktopApp(AppConfig config, PermissionGate gate, CommandRegistry& registry,
+                       WebViewOptions view_options)
+    : config_(std::move(config)),
+      gate_(std::move(gate)),
+      registry_(registry),
+      view_options_(view_options),
+      events_(std::make_unique<WebViewEventEmitter>(gate_)) {
+    plugins_.push_back(window_plugin());
+}
+
+DesktopApp::~DesktopApp() {
+    main_window_.reset();
+    if (application_ != nullptr) g_object_unref(application_);
+}
+
+void DesktopApp::add_plugin(Plugin plugin) {
+    plugins_.push_back(std::move(plugin));
+}
+
+int DesktopApp::run(int argc, char** argv, AppHooks hooks) {
+    hooks_ = std::move(hooks);
+    application_ = gtk_application_new(config_.identifier.c_str(), G_APPLICATION_HANDLES_OPEN);
+    g_set_application_name(config_.product_name.c_str());
+    g_signal_connect(application_, "startup", G_CALLBACK(&DesktopApp::on_startup), this);
+    g_signal_connect(application_, "activate", G_CALLBACK(&DesktopApp::on_activate), this);
+    g_signal_connect(application_, "open", G_CALLBACK(&DesktopApp::on_open), this);
+    g_signal_connect(application_, "shutdown", G_CALLBACK(&DesktopApp::on_shutdown), this);
+    const int status = g_application_run(G_APPLICATION(application_), argc, argv);
+    return status != 0 ? status : exit_status_;
+}
+
+// Only the first instance starts up: a later start forwards its links and ends.
+void DesktopApp::on_startup(GApplication* application, gpointer self) {
+    auto& app = *static_cast<DesktopApp*>(self);
+    g_application_hold(application);  // released once set-up has decided
+    if (app.view_options_.controlled_by_automation) app.allow_automation();
+    for (auto& plugin : app.plugins_) {
+        if (!plugin.start) continue;
+        if (auto started = plugin.start(); !started) {
+            app.startup_failure_ = started.error();
+            return;
+        }
+    }
+}
+
+// Test builds: a WebDriver session drives the main window itself.
+void DesktopApp::allow_automation() {
+    WebKitWebContext* context = webkit_web_context_get_default();
+    webkit_web_context_set_automation_allowed(context, TRUE);
+    g_signal_connect(context, "automation-started",
+                     G_CALLBACK(+[](WebKitWebContext*, WebKitAutomationSession* session, gpointer self) {
+                         g_signal_connect(
+                             session, "create-web-view",
+                             G_CALLBACK(+[](WebKitAutomationSession*, gpointer app) -> WebKitWebView* {
+                                 auto& desktop = *static_cast<DesktopApp*>(app);
+                                 return desktop.main_window_ ? desktop.main_window_->view() : nullptr;
+                             }),
+                             self);
+                     }),
+                     this);
+}
+
+void DesktopApp::on_activate(GApplication*, gpointer self) {
+    auto& app = *static_cast<DesktopApp*>(self);
+    app.ensure_ready();
+    if (app.main_window_) gtk_window_present(app.main_window_->window());
+}
+
+void DesktopApp::on_open(GApplication*, GFile** files, gint count, const gchar*, gpointer self) {
+    auto& app = *static_cast<DesktopApp*>(self);
+    std::vector<std::string> links;
+    for (gint i = 0; i < count; ++i) {
+        GString uri(g_file_get_uri(files[i]));
+        if (uri && has_scheme(uri.get(), app.config_.link_schemes)) links.emplace_back(uri.get());
+    }
+    app.handle_links(std::move(links));
+}
+
+void DesktopApp::handle_links(std::vector<std::string> links) {
+    if (!ready_) {
+        startup_links_.insert(startup_links_.end(), links.begin(), links.end());
+        ensure_ready();
+    } else if (!links.empty()) {
+        diag::diag_log("app",
+                       "received " + std::to_string(links.size()) + (links.size() == 1 ? " link" : " links") +
+                           " from another start",
+                       true);
+        events_->emit(kLinksOpenedEvent, json_string_array(links));
+    }
+    if (main_window_) gtk_window_present(main_window_->window());
+}
+
+void DesktopApp::ensure_ready() {
+    if (ready_) return;
+    ready_ = true;
+    g_application_release(G_APPLICATION(application_));
+    if (startup_failure_) {
+        fail(*startup_failure_);
+        return;
+    }
+    if (auto prepared = hooks_.setup(*this); !prepared) {
+        diag::diag_log("app", "Failed to setup app: " + prepared.error(), true);
+        fail("Brindmoor could not start: " + prepared.error());
+        return;
+    }
+    if (hooks_.on_run_event) hooks_.on_run_event(*this, RunEvent::ready);
+}
+
+void DesktopApp::on_shutdown(GApplication*, gpointer self) {
+    auto& app = *static_cast<DesktopApp*>(self);
+    if (app.hooks_.on_run_event) app.hooks_.on_run_event(app, RunEvent::exit);
+}
+
+gboolean DesktopApp::on_close_request(GtkWindow*, gpointer self) {
+    auto& app = *static_cast<DesktopApp*>(self);
+    if (app.hooks_.on_run_event) app.hooks_.on_run_event(app, RunEvent::exit_requested);
+    return FALSE;  // never prevents the exit
+}
+
+std::vector<std::string> DesktopApp::page_scripts() const {
+    std::vector<std::string> scripts;
+    for (const auto& plugin : plugins_)
+        scripts.insert(scripts.end(), plugin.page_scripts.begin(), plugin.page_scripts.end());
+    return scripts;
+}
+
+std::map<std::string, ShellCommand, std::less<>> DesktopApp::shell_commands() const {
+    std::map<std::string, ShellCommand, std::less<>> commands;
+    for (const auto& plugin : plugins_) commands.insert(plugin.commands.begin(), plugin.commands.end());
+    return commands;
+}
+
+std::expected<MainWindow*, std::string> DesktopApp::create_main_window(const WindowSettings& settings) {
+    if (main_window_)
+        return std::unexpected(std::string("a window labelled ") + main_window_->label() + " exists");
+    auto bridge = std::make_unique<IpcBridge>(settings.label, gate_, registry_, shell_commands());
+    main_window_ = std::make_unique<MainWindow>(application_, settings, view_options_, page_scripts(),
+                                                std::move(bridge));
+    g_signal_connect(main_window_->window(), "close-request", G_CALLBACK(&DesktopApp::on_close_request),
+                     this);
+    events_->attach(main_window_->view(), settings.label);
+    return main_window_.get();
+}
+
+void DesktopApp::fail(const std::string& message) {
+    exit_status_ = 1;
+    GtkWindow* parent = main_window_ ? main_window_->window() : nullptr;
+    GtkWidget* dialog = gtk_message_dialog_new(parent, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR, GTK_BUTTONS_CLOSE,
+                                               "%s", message.c_str());
+    gtk_window_set_title(GTK_WINDOW(dialog), config_.product_name.c_str());
+    gtk_window_set_application(GTK_WINDOW(dialog), application_);
+    g_signal_connect(dialog, "response", G_CALLBACK(+[](GtkDialog* shown, int, gpointer application) {
+                         gtk_window_destroy(GTK_WINDOW(shown));
+                         g_application_quit(G_APPLICATION(application));
+                     }),
+                     application_);
+    gtk_window_present(GTK_WINDOW(dialog));
+    diag::diag_log("app", "error shown: " + message, true);
+}
+
+void DesktopApp::request_exit(int status) {
+    exit_status_ = status;
+    if (hooks_.on_run_event) hooks_.on_run_event(*this, RunEvent::exit_requested);
+    g_application_quit(G_APPLICATION(application_));
+}
+
+void DesktopApp::request_restart() {
+    restart_requested_ = true;
+    request_exit(0);
+}
+
+}  // namespace brindmoor::shell

@@ -1,0 +1,146 @@
+#include "shell/ipc_bridge.hpp"
+
+#include "durud/diag/diag.hpp"
+#include "shell/gobject_ref.hpp"
+
+namespace brindmoor::shell {
+namespace {
+
+// A reply waiting for its answer; holds the message's script context and the
+// reply channel so either can outlive the window.
+struct PendingReply {
+    PendingReply(JSCContext* script_context, WebKitScriptMessageReply* channel)
+        : context(add_ref(script_context)), reply(webkit_script_message_reply_ref(channel)) {}
+    ~PendingReply() { webkit_script_message_reply_unref(reply); }
+    PendingReply(const PendingReply&) = delete;
+    PendingReply& operator=(const PendingReply&) = delete;
+
+    GObjectRef<JSCContext> context;
+    WebKitScriptMessageReply* reply;
+    std::string command;
+    CommandResult result;
+};
+
+void set_property(JSCValue* object, const char* name, JSCValue* value) {
+    jsc_value_object_set_property(object, name, value);
+    g_object_unref(value);
+}
+
+void send(const PendingReply& pending) {
+    JSCContext* context = pending.context.get();
+    GObjectRef<JSCValue> answer(jsc_value_new_object(context, nullptr, nullptr));
+    std::optional<std::string> error;
+    if (pending.result) {
+        GObjectRef<JSCValue> value(jsc_value_new_from_json(context, pending.result->c_str()));
+        if (jsc_context_get_exception(context) != nullptr || !value) {
+            jsc_context_clear_exception(context);
+            diag::diag_log("app", "command " + pending.command + " answered text that is not JSON", false);
+            error = "The command " + pending.command + " failed unexpectedly.";
+        } else {
+            set_property(answer.get(), "ok", jsc_value_new_boolean(context, TRUE));
+            jsc_value_object_set_property(answer.get(), "value", value.get());
+        }
+    } else {
+        error = pending.result.error();
+    }
+    if (error) {
+        set_property(answer.get(), "ok", jsc_value_new_boolean(context, FALSE));
+        set_property(answer.get(), "error", jsc_value_new_string(context, error->c_str()));
+    }
+    webkit_script_message_reply_return_value(pending.reply, answer.get());
+}
+
+// Hands an answer from any thread to the main thread, where the reply is sent.
+void send_on_main_thread(std::shared_ptr<PendingReply> pending) {
+    using Holder = std::shared_ptr<PendingReply>;
+    g_main_context_invoke_full(
+        nullptr, G_PRIORITY_DEFAULT,
+        [](gpointer data) -> gboolean {
+            send(**static_cast<Holder*>(data));
+            return G_SOURCE_REMOVE;
+        },
+        new Holder(std::move(pending)), [](gpointer data) { delete static_cast<Holder*>(data); });
+}
+
+// The call's argument object as JSON text: "{}" when the page sent none.
+std::optional<std::string> arguments_json(JSCValue* args) {
+    if (args == nullptr || jsc_value_is_undefined(args) || jsc_value_is_null(args)) return "{}";
+    if (!jsc_value_is_object(args) || jsc_value_is_array(args)) return std::nullopt;
+    GString json(jsc_value_to_json(args, 0));
+    if (!json) return std::nullopt;
+    return std::string(json.get());
+}
+
+}  // namespace
+
+IpcBridge::IpcBridge(std::string window_label, const PermissionGate& gate, const CommandRegistry& registry,
+                     std::map<std::string, ShellCommand, std::less<>> shell_commands)
+    : window_label_(std::move(window_label)),
+      gate_(gate),
+      registry_(registry),
+      shell_commands_(std::move(shell_commands)) {}
+
+IpcBridge::~IpcBridge() {
+    if (content_manager_) g_signal_handler_disconnect(content_manager_.get(), handler_id_);
+}
+
+void IpcBridge::attach(WebKitWebView* view, GtkWindow* window) {
+    view_ = view;
+    window_ = window;
+    content_manager_ = add_ref(webkit_web_view_get_user_content_manager(view));
+    webkit_user_content_manager_register_script_message_handler_with_reply(content_manager_.get(),
+                                                                           kMessageHandlerName, nullptr);
+    handler_id_ = g_signal_connect(content_manager_.get(), "script-message-with-reply-received::brindmoor",
+                                   G_CALLBACK(&IpcBridge::on_message), this);
+}
+
+gboolean IpcBridge::on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
+                               gpointer self) {
+    static_cast<IpcBridge*>(self)->handle(message, reply);
+    return TRUE;  // every call is answered, some of them later
+}
+
+void IpcBridge::handle(JSCValue* message, WebKitScriptMessageReply* reply) {
+    auto pending = std::make_unique<PendingReply>(jsc_value_get_context(message), reply);
+    GObjectRef<JSCValue> args;
+    if (jsc_value_is_object(message)) {
+        pending->command = string_argument(message, "cmd").value_or("");
+        args.reset(jsc_value_object_get_property(message, "args"));
+    }
+    const char* uri = webkit_web_view_get_uri(view_);
+    const std::string page_url = uri != nullptr ? uri : "";
+
+    if (auto admitted = gate_.check({pending->command, window_label_, page_url}); !admitted) {
+        diag::diag_log("app",
+                       "refused " + pending->command + " from window " + window_label_ + " at " + page_url,
+                       false);
+        pending->result = std::unexpected(admitted.error());
+        send(*pending);
+        return;
+    }
+    if (const auto shell_command = shell_commands_.find(pending->command);
+        shell_command != shell_commands_.end()) {
+        pending->result = shell_command->second(ShellCall{args.get(), window_});
+        send(*pending);
+        return;
+    }
+    auto args_json = arguments_json(args.get());
+    if (!args_json) {
+        pending->result =
+            std::unexpected("The arguments of " + pending->command + " must be one JSON object.");
+        send(*pending);
+        return;
+    }
+    std::shared_ptr<PendingReply> waiting = std::move(pending);
+    const bool known =
+        registry_.dispatch(waiting->command, std::move(*args_json), [waiting](CommandResult result) mutable {
+            waiting->result = std::move(result);
+            send_on_main_thread(std::move(waiting));
+        });
+    if (!known) {
+        waiting->result = std::unexpected(unknown_command_text(waiting->command));
+        send(*waiting);
+    }
+}
+
+}  // namespace brindmoor::shell

@@ -1,0 +1,53 @@
+#include "shell/main_window.hpp"
+
+#include "shell/gobject_ref.hpp"
+
+namespace brindmoor::shell {
+namespace {
+
+WebKitWebView* create_view(const WebViewOptions& options, const std::vector<std::string>& page_scripts) {
+    GObjectRef<WebKitUserContentManager> content(webkit_user_content_manager_new());
+    for (const auto& source : page_scripts) {
+        WebKitUserScript* script =
+            webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                   WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+        webkit_user_content_manager_add_script(content.get(), script);
+        webkit_user_script_unref(script);
+    }
+    auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", content.get(),
+                                              "is-controlled-by-automation", options.controlled_by_automation,
+                                              nullptr));
+    WebKitSettings* settings = webkit_web_view_get_settings(view);
+    webkit_settings_set_enable_developer_extras(settings, options.developer_tools);
+    webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+    return view;
+}
+
+}  // namespace
+
+MainWindow::MainWindow(GtkApplication* application, const WindowSettings& settings,
+                       const WebViewOptions& options, const std::vector<std::string>& page_scripts,
+                       std::unique_ptr<IpcBridge> bridge)
+    : label_(settings.label),
+      window_(GTK_WINDOW(gtk_application_window_new(application))),
+      view_(create_view(options, page_scripts)),
+      bridge_(std::move(bridge)) {
+    gtk_window_set_title(window_, settings.title.c_str());
+    gtk_window_set_default_size(window_, settings.width, settings.height);
+    gtk_widget_set_size_request(GTK_WIDGET(window_), settings.min_width, settings.min_height);
+    if (settings.frameless) {
+        // An empty title bar instead of none keeps GTK's client-side shadow and
+        // resize borders while hiding the title bar.
+        GtkWidget* no_title_bar = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0);
+        gtk_widget_set_visible(no_title_bar, FALSE);
+        gtk_window_set_titlebar(window_, no_title_bar);
+    }
+    gtk_window_set_child(window_, GTK_WIDGET(view_));
+    bridge_->attach(view_, window_);
+    webkit_web_view_load_uri(view_, settings.url.c_str());
+    gtk_window_present(window_);
+}
+
+MainWindow::~MainWindow() = default;
+
+}  // namespace brindmoor::shell

@@ -1,0 +1,75 @@
+#include "shell/webview_event_emitter.hpp"
+
+#include <mutex>
+
+namespace brindmoor::shell {
+
+// Shared with deliveries still queued on the main loop, so the emitter may go
+// away first; the view is held weakly and may be gone by delivery time.
+struct WebViewEventEmitter::Target {
+    explicit Target(PermissionGate g) : gate(std::move(g)) { g_weak_ref_init(&view, nullptr); }
+    ~Target() { g_weak_ref_clear(&view); }
+
+    PermissionGate gate;
+    GWeakRef view;
+    std::mutex mutex;
+    std::string window_label;  // guarded by mutex
+};
+
+namespace {
+
+constexpr const char* kDispatchScript =
+    "if (typeof window.__brindmoorEvent === 'function') window.__brindmoorEvent(name, payload);";
+
+struct Delivery {
+    std::shared_ptr<WebViewEventEmitter::Target> target;
+    std::string event;
+    std::string payload_json;
+};
+
+void deliver(const Delivery& delivery) {
+    auto* view = static_cast<WebKitWebView*>(g_weak_ref_get(&delivery.target->view));
+    if (view == nullptr) return;
+    std::string label;
+    {
+        const std::lock_guard lock(delivery.target->mutex);
+        label = delivery.target->window_label;
+    }
+    const char* uri = webkit_web_view_get_uri(view);
+    if (uri != nullptr && delivery.target->gate.page_admitted(label, uri)) {
+        GVariantDict arguments;
+        g_variant_dict_init(&arguments, nullptr);
+        g_variant_dict_insert(&arguments, "name", "s", delivery.event.c_str());
+        g_variant_dict_insert(&arguments, "payload", "s", delivery.payload_json.c_str());
+        webkit_web_view_call_async_javascript_function(view, kDispatchScript, -1,
+                                                       g_variant_dict_end(&arguments), nullptr, nullptr,
+                                                       nullptr, nullptr, nullptr);
+    }
+    g_object_unref(view);
+}
+
+}  // namespace
+
+WebViewEventEmitter::WebViewEventEmitter(PermissionGate gate)
+    : target_(std::make_shared<Target>(std::move(gate))) {}
+
+WebViewEventEmitter::~WebViewEventEmitter() = default;
+
+void WebViewEventEmitter::attach(WebKitWebView* view, std::string window_label) {
+    const std::lock_guard lock(target_->mutex);
+    target_->window_label = std::move(window_label);
+    g_weak_ref_set(&target_->view, view);
+}
+
+void WebViewEventEmitter::emit(std::string_view event, std::string payload_json) {
+    auto* delivery = new Delivery{target_, std::string(event), std::move(payload_json)};
+    g_main_context_invoke_full(
+        nullptr, G_PRIORITY_DEFAULT,
+        [](gpointer data) -> gboolean {
+            deliver(*static_cast<Delivery*>(data));
+            return G_SOURCE_REMOVE;
+        },
+        delivery, [](gpointer data) { delete static_cast<Delivery*>(data); });
+}
+
+}  // namespace brindmoor::shell

@@ -1,0 +1,148 @@
+// The real program under Xvfb: what it serves on localhost:14701, the window it
+// shows, a port held by another program, and a second start.
+
+#include <gtest/gtest.h>
+#include <openssl/evp.h>
+#include <sys/stat.h>
+
+#include <array>
+#include <boost/asio/connect.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/http.hpp>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "app/program_process.hpp"
+#include "app/x11_windows.hpp"
+
+namespace brindmoor::app {
+namespace {
+
+namespace asio = boost::asio;
+namespace http = boost::beast::http;
+using tcp = asio::ip::tcp;
+using testing::ProgramProcess;
+
+constexpr const char* kServedLine = "front end served on localhost port 14701";
+
+http::response<http::string_body> get(std::string_view target) {
+    asio::io_context io;
+    tcp::resolver resolver(io);
+    tcp::socket socket(io);
+    asio::connect(socket, resolver.resolve("localhost", "14701"));
+    http::request<http::empty_body> request(http::verb::get, target, 11);
+    request.set(http::field::host, "localhost:14701");
+    request.keep_alive(false);
+    http::write(socket, request);
+    boost::beast::flat_buffer buffer;
+    http::response<http::string_body> response;
+    http::read(socket, buffer, response);
+    return response;
+}
+
+std::string sha256_base64(std::string_view bytes) {
+    std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
+    unsigned int length = 0;
+    EVP_Digest(bytes.data(), bytes.size(), digest.data(), &length, EVP_sha256(), nullptr);
+    std::array<unsigned char, 64> text{};
+    const int written = EVP_EncodeBlock(text.data(), digest.data(), static_cast<int>(length));
+    return std::string(reinterpret_cast<const char*>(text.data()), static_cast<std::size_t>(written));
+}
+
+std::size_t occurrences(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+class ProgramTest : public ::testing::Test {
+  protected:
+    std::filesystem::path home;
+    std::map<std::string, std::string> environment;
+
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "brindmoor-program-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        home = pattern;
+        environment = {{"HOME", home.string()},
+                       {"XDG_STATE_HOME", (home / "state").string()},
+                       {"XDG_DATA_HOME", (home / "data").string()},
+                       {"XDG_CONFIG_HOME", (home / "config").string()},
+                       {"WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS", "1"}};
+    }
+
+    void TearDown() override { std::filesystem::remove_all(home); }
+};
+
+TEST_F(ProgramTest, ServesTheFrontEndAsSpecifiedAndShowsItsWindow) {
+    ProgramProcess program(BRINDMOOR_PROGRAM, environment);
+    ASSERT_TRUE(program.wait_for_line(kServedLine)) << program.output();
+    const auto window = testing::wait_for_window("Brindmoor");
+    ASSERT_TRUE(window.has_value()) << program.output();
+    EXPECT_EQ(window->width, 980);
+    EXPECT_EQ(window->height, 720);
+
+    const auto page = get("/index.html");
+    const auto script_key = [&] {
+        const auto start = page.body().find("src=\"") + 5;
+        return page.body().substr(start, page.body().find('"', start) - start);
+    }();
+    const auto script = get(script_key);
+    EXPECT_EQ(script.result(), http::status::ok);
+    EXPECT_EQ(script[http::field::content_type], "text/javascript");
+    EXPECT_EQ(script.count("Content-Security-Policy"), 0u);
+    const std::string script_source = "'sha256-" + sha256_base64(script.body()) + "'";
+
+    for (const char* target : {"/", "/index.html", "/index.html?x=1", "/library/", "/assets/missing.css"}) {
+        const auto response = get(target);
+        EXPECT_EQ(response.result(), http::status::ok) << target;
+        EXPECT_EQ(response[http::field::content_type], "text/html") << target;
+        EXPECT_EQ(response[http::field::cache_control], "no-cache") << target;
+        EXPECT_EQ(response.body(), page.body()) << target;
+        const std::string policy(response["Content-Security-Policy"]);
+        EXPECT_EQ(occurrences(policy, "script-src"), 1u) << policy;
+        EXPECT_NE(policy.find("; script-src 'self' " + script_source), std::string::npos) << policy;
+        EXPECT_TRUE(
+            policy.starts_with("default-src 'self' ipc: http://ipc.localhost; img-src 'self' https: data:; "
+                               "style-src 'self' 'unsafe-inline'"))
+            << policy;
+    }
+
+    const auto log_file = home / "state" / "com.brindmoor.tones" / "logs" / "brindmoor.log";
+    struct stat info {};
+    ASSERT_EQ(stat(log_file.c_str(), &info), 0) << log_file;
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+TEST_F(ProgramTest, WithThePortHeldByAnotherProgramShowsAnErrorAndLoadsNoPage) {
+    asio::io_context io;
+    // reuse_address only lets the bind pass connections of earlier cases in TIME_WAIT.
+    tcp::acceptor holder(io, tcp::endpoint(asio::ip::address_v4::loopback(), 14701), true);
+    holder.non_blocking(true);
+
+    ProgramProcess program(BRINDMOOR_PROGRAM, environment);
+    ASSERT_TRUE(program.wait_for_line("Unable to spawn server")) << program.output();
+    ASSERT_TRUE(program.wait_for_line("error shown:")) << program.output();
+    EXPECT_EQ(program.output().find(kServedLine), std::string::npos);
+
+    boost::system::error_code error;
+    tcp::socket visitor(io);
+    holder.accept(visitor, error);
+    EXPECT_EQ(error, asio::error::would_block) << "the program must not load the other program's page";
+}
+
+TEST_F(ProgramTest, ASecondStartHandsItsLinkToTheRunningProgramAndEnds) {
+    ProgramProcess first(BRINDMOOR_PROGRAM, environment);
+    ASSERT_TRUE(first.wait_for_line(kServedLine)) << first.output();
+
+    ProgramProcess second(BRINDMOOR_PROGRAM, environment, {"brindmoor://tone/abc123"});
+    EXPECT_EQ(second.wait_for_exit(), 0) << second.output();
+    EXPECT_EQ(second.output().find(kServedLine), std::string::npos);
+    EXPECT_TRUE(first.wait_for_line("received 1 link from another start")) << first.output();
+}
+
+}  // namespace
+}  // namespace brindmoor::app
