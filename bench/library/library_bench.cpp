@@ -1,0 +1,144 @@
+// The library with 10,000 seven-slot tones: loading library.json, one commit (save
+// and status) against plain write + fsync of the same bytes, writing the file's text,
+// and building the status.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+#include "adapters/library_file_store/file_library_store.hpp"
+#include "adapters/library_file_store/library_file_format.hpp"
+#include "library/library_controller.hpp"
+#include "library/library_state.hpp"
+#include "synthetic_library.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace brindmoor;
+
+constexpr std::size_t library_size = 10'000;
+
+class FixedClock final : public core::Clock {
+  public:
+    double now() const override { return 1800000000.0; }
+};
+
+class CountingIds final : public core::IdGenerator {
+  public:
+    std::string new_id() override { return "bench-" + std::to_string(++drawn_); }
+
+  private:
+    std::size_t drawn_ = 0;
+};
+
+// A folder of its own for the benchmark's files, removed at the end.
+struct BenchFolder {
+    BenchFolder()
+        : path(fs::temp_directory_path() / ("brindmoor-library-bench-" + std::to_string(::getpid()))) {
+        fs::create_directories(path);
+    }
+    ~BenchFolder() { fs::remove_all(path); }
+    fs::path path;
+};
+
+// The baseline: the same bytes with plain write and fsync, nothing else.
+void write_and_fsync(const fs::path& path, const std::string& bytes) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    std::string_view rest = bytes;
+    while (!rest.empty()) {
+        const ssize_t written = ::write(fd, rest.data(), rest.size());
+        if (written <= 0) break;
+        rest.remove_prefix(static_cast<std::size_t>(written));
+    }
+    ::fsync(fd);
+    ::close(fd);
+}
+
+double seconds_of(const auto& work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_LoadLibrary(benchmark::State& state) {
+    BenchFolder folder;
+    adapters::FileLibraryStore store(folder.path / "library.json");
+    if (!store.save_library_document(library::bench::synthetic_library(library_size))) {
+        state.SkipWithError("could not write the library");
+        return;
+    }
+    for (auto _ : state) {
+        auto document = store.load_library_document();
+        if (document.tones.size() != library_size) state.SkipWithError("the library did not load");
+        benchmark::DoNotOptimize(document);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(fs::file_size(folder.path / "library.json")));
+}
+BENCHMARK(BM_LoadLibrary)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// One commit (the save of the whole library and the new status) timed against writing
+// and flushing the same bytes; the "ratio" counter is commit time over baseline time.
+void BM_CommitAgainstWriteAndFsync(benchmark::State& state) {
+    BenchFolder folder;
+    const auto document = library::bench::synthetic_library(library_size);
+    auto store = std::make_shared<adapters::FileLibraryStore>(folder.path / "library.json");
+    std::string bytes;
+    adapters::write_library_file(document, bytes);
+    const fs::path baseline_path = folder.path / "baseline.json";
+    if (!store->save_library_document(document)) {
+        state.SkipWithError("could not write the library");
+        return;
+    }
+    auto controller = library::new_library_controller(store, std::make_shared<FixedClock>(),
+                                                      std::make_shared<CountingIds>());
+    double commit_total = 0.0;
+    double baseline_total = 0.0;
+    bool by_name = false;
+    for (auto _ : state) {
+        by_name = !by_name;
+        const double commit = seconds_of([&] {
+            if (!controller->set_sort(by_name ? library::LibrarySort::name
+                                              : library::LibrarySort::dateAdded)) {
+                state.SkipWithError("the commit failed");
+            }
+        });
+        const double baseline = seconds_of([&] { write_and_fsync(baseline_path, bytes); });
+        commit_total += commit;
+        baseline_total += baseline;
+        state.SetIterationTime(commit);
+    }
+    state.counters["baseline_ms"] = baseline_total * 1000.0 / static_cast<double>(state.iterations());
+    state.counters["ratio"] = commit_total / baseline_total;
+}
+BENCHMARK(BM_CommitAgainstWriteAndFsync)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+// The text of library.json alone, into a buffer that keeps its memory like the store's.
+void BM_WriteLibraryText(benchmark::State& state) {
+    const auto document = library::bench::synthetic_library(library_size);
+    std::string text;
+    for (auto _ : state) {
+        text.clear();
+        adapters::write_library_file(document, text);
+        benchmark::DoNotOptimize(text.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_WriteLibraryText)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_BuildStatus(benchmark::State& state) {
+    library::LibraryState library_state;
+    static_cast<library::LibraryDocument&>(library_state) = library::bench::synthetic_library(library_size);
+    library_state.sort = static_cast<library::LibrarySort>(state.range(0));
+    for (auto _ : state) {
+        auto status = library::build_status(library_state, std::nullopt);
+        benchmark::DoNotOptimize(status);
+    }
+}
+BENCHMARK(BM_BuildStatus)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond);
+
+}  // namespace

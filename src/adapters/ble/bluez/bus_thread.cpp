@@ -1,0 +1,118 @@
+#include "adapters/ble/bluez/bus_thread.hpp"
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+namespace brindmoor::adapters::bluez {
+
+std::string error_text(const sdbus::Error& error) {
+    if (error.getMessage().empty()) return error.getName();
+    return error.getName() + ": " + error.getMessage();
+}
+
+sdbus::IProxy& Bus::proxy(const std::string& service, const std::string& path) {
+    auto& slot = proxies_[{service, path}];
+    if (!slot) slot = sdbus::createProxy(*connection_, service, path);
+    return *slot;
+}
+
+std::shared_ptr<BusThread> BusThread::open_system_bus() {
+    auto thread = std::shared_ptr<BusThread>(new BusThread());
+    try {
+        thread->bus_ = std::make_unique<Bus>(sdbus::createSystemBusConnection());
+    } catch (const sdbus::Error& error) {
+        thread->open_error_ = "system bus unavailable: " + error_text(error);
+        thread->stopping_ = true;
+        return thread;
+    }
+    thread->wake_fd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (thread->wake_fd_ < 0) {
+        thread->open_error_ = "system bus unavailable: no event fd";
+        thread->stopping_ = true;
+        thread->bus_.reset();
+        return thread;
+    }
+    thread->thread_ = std::thread([raw = thread.get()] { raw->run(); });
+    return thread;
+}
+
+BusThread::~BusThread() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    if (thread_.joinable()) {
+        wake();
+        // Jobs never own the BusThread, so this runs on another thread; should the
+        // last owner ever let go on the bus thread itself, it must not join itself.
+        if (thread_.get_id() == std::this_thread::get_id()) {
+            thread_.detach();
+        } else {
+            thread_.join();
+        }
+    }
+    if (wake_fd_ >= 0) ::close(wake_fd_);
+}
+
+std::uint64_t BusThread::next_key() {
+    std::lock_guard lock(mutex_);
+    return ++keys_;
+}
+
+void BusThread::post(std::function<void(Bus&)> job) {
+    {
+        std::lock_guard lock(mutex_);
+        if (stopping_) return;  // dropped: its awaiter sees the connection closed
+        jobs_.push_back(std::move(job));
+    }
+    wake();
+}
+
+void BusThread::wake() {
+    const std::uint64_t one = 1;
+    if (wake_fd_ >= 0) (void)::write(wake_fd_, &one, sizeof one);
+}
+
+void BusThread::run() {
+    for (;;) {
+        std::deque<std::function<void(Bus&)>> ready;
+        {
+            std::lock_guard lock(mutex_);
+            if (stopping_) break;
+            ready.swap(jobs_);
+        }
+        for (auto& job : ready) {
+            try {
+                job(*bus_);
+            } catch (const std::exception&) {
+                // A job reports its own failures; one that escapes must not stop the bus.
+            }
+        }
+        try {
+            while (bus_->connection().processPendingRequest()) {
+            }
+            const auto poll_data = bus_->connection().getEventLoopPollData();
+            pollfd fds[2] = {{poll_data.fd, poll_data.events, 0}, {wake_fd_, POLLIN, 0}};
+            (void)::poll(fds, 2, poll_data.getPollTimeout());
+            if (fds[1].revents & POLLIN) {
+                std::uint64_t count = 0;
+                (void)::read(wake_fd_, &count, sizeof count);
+            }
+        } catch (const sdbus::Error&) {
+            // The connection is broken: stop serving; pending awaiters see it closed.
+            break;
+        }
+    }
+    // Slots, proxies and the connection go on the thread that used them.
+    std::deque<std::function<void(Bus&)>> dropped;
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+        dropped.swap(jobs_);
+    }
+    dropped.clear();
+    bus_.reset();
+}
+
+}  // namespace brindmoor::adapters::bluez

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <expected>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+namespace brindmoor::adapters {
+
+// "<the system's description> (os error <code>)", the form of every file error the
+// user sees.
+std::string os_error_text(std::error_code error);
+
+// A whole file as read from disk; `missing` when there is no file at all.
+struct FileRead {
+    std::string bytes;
+    bool missing = false;
+};
+
+// Reads the regular file at `path`; a missing file is no failure. Otherwise the error
+// text of what went wrong (also for a folder in the file's place).
+std::expected<FileRead, std::string> read_whole_file(const std::filesystem::path& path);
+
+// Replaces the file at `path` with `bytes` so that a crash or power loss at any moment
+// leaves either the old or the new content: the parent folders are created, the bytes
+// go to `<name>.tmp` beside it and are flushed, the temporary file is renamed over
+// `path`, and the folder is flushed so the rename itself lasts. On failure `path`
+// keeps its old content, the temporary file is removed, and the error text is given.
+std::expected<void, std::string> replace_file_durably(const std::filesystem::path& path,
+                                                      std::string_view bytes);
+
+}  // namespace brindmoor::adapters

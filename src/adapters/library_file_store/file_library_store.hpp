@@ -1,0 +1,55 @@
+#pragma once
+
+#include <chrono>
+#include <expected>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "library/library_store.hpp"
+
+namespace brindmoor::adapters {
+
+// Keeps the library in one file (library.json in the data folder), rewritten whole and
+// durably on every save.
+//
+// A file that exists but cannot be read as a library is never overwritten: loading
+// renames it to "<name>.unreadable-<UTC stamp>" beside it, logs that under "app" and
+// starts with an empty library. When even the rename fails, every save fails instead,
+// so the user's file stays as it is.
+class FileLibraryStore final : public library::LibraryStore {
+  public:
+    // Where set-aside files get their time stamp and where the store's lines go; tests
+    // hand in their own.
+    using UtcNow = std::function<std::chrono::system_clock::time_point()>;
+    using LogLine = std::function<void(std::string_view)>;
+
+    explicit FileLibraryStore(std::filesystem::path path);
+    FileLibraryStore(std::filesystem::path path, UtcNow utc_now, LogLine log);
+
+    const std::filesystem::path& path() const { return path_; }
+
+    library::LibraryDocument load_library_document() override;
+    std::expected<void, std::string> save_library_document(const library::LibraryDocument& document) override;
+
+  private:
+    void set_aside(std::string_view reason);
+
+    std::filesystem::path path_;
+    UtcNow utc_now_;
+    LogLine log_;
+    std::mutex mutex_;
+    // Set when an unreadable file could not be moved out of the way.
+    std::optional<std::string> refuse_saves_;  // guarded by mutex_
+    // The text of the last save; its memory is reused, as a library's text is large
+    // and about the same size every time.
+    std::string text_;  // guarded by mutex_
+};
+
+// The name an unreadable file is moved to: "<name>.unreadable-YYYYMMDDTHHMMSSZ".
+std::string unreadable_file_name(std::string_view file_name, std::chrono::system_clock::time_point when);
+
+}  // namespace brindmoor::adapters

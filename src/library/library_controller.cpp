@@ -1,0 +1,127 @@
+#include "library/library_controller.hpp"
+
+#include <future>
+
+#include "durud/diag/diag.hpp"
+#include "library/orderings.hpp"
+#include "library/recents.hpp"
+
+namespace brindmoor::library {
+namespace {
+
+StatusPtr share(LibraryStatus status) {
+    return std::make_shared<const LibraryStatus>(std::move(status));
+}
+
+bool matches(const UserTone& tone, const ToneCategoryFilterDto& filter) {
+    struct Match {
+        const UserTone& tone;
+        bool operator()(const AllTones&) const { return true; }
+        bool operator()(const UncategorizedTones&) const { return !tone.category_id; }
+        bool operator()(const TonesInCategory& in) const { return tone.category_id == in.id; }
+    };
+    return std::visit(Match{tone}, filter);
+}
+
+// A state opened from the stored document, with no recents yet.
+LibraryState state_from(LibraryDocument document) {
+    LibraryState state;
+    restore_snapshot(state, std::move(document));
+    return state;
+}
+
+}  // namespace
+
+LibraryState& LockedLibrary::state() {
+    return controller_.state_;
+}
+
+double LockedLibrary::now() const {
+    return controller_.clock_->now();
+}
+
+core::IdGenerator& LockedLibrary::ids() const {
+    return *controller_.id_generator_;
+}
+
+LibrarySnapshot LockedLibrary::snapshot() const {
+    return take_snapshot(controller_.state_);
+}
+
+LibraryResult<void> LockedLibrary::commit(LibrarySnapshot snapshot) {
+    // The status of a successful save is the state as it stands, so it is built while the
+    // store writes (both only read the state); a failed save throws it away.
+    const LibraryState& state = controller_.state_;
+    auto status =
+        std::async(std::launch::async, [&state] { return share(build_status(state, std::nullopt)); });
+    auto saved = controller_.store_->save_library_document(state);
+    StatusPtr built = status.get();
+    if (saved) {
+        controller_.status_.send(std::move(built));
+        return {};
+    }
+    restore_snapshot(controller_.state_, std::move(snapshot));
+    publish_error(saved.error());
+    return std::unexpected(std::move(saved.error()));
+}
+
+void LockedLibrary::publish_status() {
+    controller_.status_.send(share(build_status(controller_.state_, std::nullopt)));
+}
+
+void LockedLibrary::publish_error(std::string error) {
+    controller_.status_.send(share(build_status(controller_.state_, std::move(error))));
+}
+
+LibraryController::LibraryController(std::shared_ptr<LibraryStore> store, std::shared_ptr<core::Clock> clock,
+                                     std::shared_ptr<core::IdGenerator> id_generator)
+    : store_(std::move(store)),
+      clock_(std::move(clock)),
+      id_generator_(std::move(id_generator)),
+      state_(state_from(store_->load_library_document())),
+      status_(runtime::Watch<StatusPtr>::create(share(build_status(state_, std::nullopt)))) {}
+
+StatusPtr LibraryController::current_status() const {
+    return status_.snapshot();
+}
+
+runtime::Watch<StatusPtr>::Receiver LibraryController::subscribe() const {
+    return status_.subscribe();
+}
+
+LibraryResult<std::vector<UserTone>> LibraryController::tones_matching(const ToneCategoryFilterDto& filter) {
+    return with_lock([&](LockedLibrary& library) -> LibraryResult<std::vector<UserTone>> {
+        const auto& state = library.state();
+        std::vector<UserTone> selected;
+        for (const UserTone& tone : state.tones) {
+            if (matches(tone, filter)) selected.push_back(tone);
+        }
+        return sorted_tones(selected, state.sort);
+    });
+}
+
+LibraryResult<void> LibraryController::add_recent(RecentTone tone) {
+    return with_lock([&](LockedLibrary& library) -> LibraryResult<void> {
+        auto& state = library.state();
+        add_recent_entry(state.recents, state.recent_keys, std::move(tone));
+        library.publish_status();
+        return {};
+    });
+}
+
+std::string LibraryController::broken_lock_text() {
+    return "The library stopped working after an internal error. Restart Brindmoor to use it again.";
+}
+
+void LibraryController::note_broken_lock(std::string_view detail) {
+    broken_ = true;
+    diag::diag_log("app", "library_lock_broken error=" + std::string(detail), false);
+}
+
+std::shared_ptr<LibraryController> new_library_controller(std::shared_ptr<LibraryStore> store,
+                                                          std::shared_ptr<core::Clock> clock,
+                                                          std::shared_ptr<core::IdGenerator> id_generator) {
+    return std::make_shared<LibraryController>(std::move(store), std::move(clock), std::move(id_generator));
+}
+
+}  // namespace brindmoor::library

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <expected>
+#include <string>
+
+#include "library/library_document.hpp"
+
+namespace brindmoor::library {
+
+// Where the library is kept between runs. Both operations block the calling thread.
+class LibraryStore {
+  public:
+    virtual ~LibraryStore() = default;
+
+    // The stored library; an empty one when nothing usable is stored. Never fails.
+    virtual LibraryDocument load_library_document() = 0;
+
+    // Stores the whole library; on failure the error text for the user, and whatever
+    // was stored before is still in place.
+    virtual std::expected<void, std::string> save_library_document(const LibraryDocument& document) = 0;
+};
+
+}  // namespace brindmoor::library

@@ -1,0 +1,151 @@
+// The real BlueZ central, through the bring-up and the placeholder, against a fake
+// BlueZ whose devices behave like amps.
+
+#include "adapters/ble/bluez_harness.hpp"
+
+namespace brindmoor::adapters::testing {
+namespace {
+
+const std::string amp_address = "0A:1B:2C:3D:4E:5F";
+const std::string durud_service = "0000ffc0-0000-1000-8000-00805f9b34fb";
+
+using BluezCentral = BluezHarness;
+
+class BluezLink : public BluezHarness {
+public:
+    std::string device;
+
+    // An adapter, an attached transport and an amp connected up to Ready.
+    void SetUp() override {
+        bluez.add_adapter();
+        device = bluez.add_amp("hci0", amp_address, "Durud Mini", {durud_service}, true);
+        start_bring_up();
+        ASSERT_TRUE(attached());
+        ASSERT_TRUE(scan());
+        ASSERT_TRUE(next<TransportEvent::Discovered>());
+        auto connected = await<durud::TransportResult>(
+            [this]() -> boost::asio::awaitable<durud::TransportResult> { co_return co_await lazy->connect(amp_address); });
+        ASSERT_TRUE(connected && *connected) << (connected ? connected->error() : "no answer");
+        const auto up = next<TransportEvent::Connected>();
+        ASSERT_TRUE(up);
+        EXPECT_EQ(*up, (TransportEvent::Connected{amp_address, "Durud Mini"}));
+        ASSERT_TRUE(next<TransportEvent::Ready>());
+    }
+
+    bool scan() {
+        auto started = await<durud::TransportResult>(
+            [this]() -> boost::asio::awaitable<durud::TransportResult> { co_return co_await lazy->start_scan(); });
+        return started && *started;
+    }
+};
+
+TEST_F(BluezCentral, WithoutAdapterItRetriesThenAttachesWhenOneAppears) {
+    start_bring_up();
+    ASSERT_TRUE(run_until([this] { return !durud_lines.empty(); }));
+    EXPECT_EQ(durud_lines.front(), "BLE transport unavailable; retrying: no bluetooth adapter");
+    bluez.add_adapter();
+    ASSERT_TRUE(attached());
+    // The adapter's actual state follows the attach, so a start-up "powered off" never sticks.
+    const auto state = next<TransportEvent::AdapterStateChanged>();
+    ASSERT_TRUE(state);
+    EXPECT_EQ(state->state, durud::AdapterState::PoweredOn);
+}
+
+TEST_F(BluezCentral, ANamelessDeviceWithTheDurudServiceIsDiscoveredAsDurud) {
+    bluez.add_adapter();
+    start_bring_up();
+    ASSERT_TRUE(attached());
+    auto started = await<durud::TransportResult>(
+        [this]() -> boost::asio::awaitable<durud::TransportResult> { co_return co_await lazy->start_scan(); });
+    ASSERT_TRUE(started && *started) << (started ? started->error() : "no answer");
+    bluez.add_amp("hci0", amp_address, "", {durud_service});
+    const auto found = next<TransportEvent::Discovered>();
+    ASSERT_TRUE(found);
+    EXPECT_EQ(*found, (TransportEvent::Discovered{amp_address, "Durud", -79}));
+}
+
+TEST_F(BluezCentral, PowerChangesOfTheAdapterAreReported) {
+    bluez.add_adapter();
+    start_bring_up();
+    ASSERT_TRUE(attached());
+    ASSERT_TRUE(next<TransportEvent::AdapterStateChanged>());
+    bluez.set_powered("hci0", false);
+    const auto state = next<TransportEvent::AdapterStateChanged>();
+    ASSERT_TRUE(state);
+    EXPECT_EQ(state->state, durud::AdapterState::PoweredOff);
+}
+
+TEST_F(BluezCentral, WhenBluetoothdGoesAwayTheTransportIsBroughtUpAgain) {
+    bluez.add_adapter();
+    start_bring_up();
+    ASSERT_TRUE(attached());
+    bluez.stop_bluez();
+    ASSERT_TRUE(run_until([this] {
+        return logged(durud_lines, "Bluetooth central event stream ended; bringing Bluetooth up again");
+    }));
+    // The restarted bluetoothd has no adapter yet; once it has one, it is attached again.
+    ASSERT_TRUE(run_until([this] { return durud_lines.size() >= 2; }));
+    bluez.add_adapter();
+    ASSERT_TRUE(run_until([this] {
+        return std::count(ble_lines.begin(), ble_lines.end(), "lazy transport: real transport attached") == 2;
+    }));
+}
+
+TEST_F(BluezLink, WritesArriveAsCommandPiecesOfAtMost100Bytes) {
+    std::vector<std::uint8_t> block(250);
+    for (std::size_t i = 0; i < block.size(); ++i) block[i] = static_cast<std::uint8_t>(i);
+    auto written = await<durud::TransportResult>(
+        [&]() -> boost::asio::awaitable<durud::TransportResult> { co_return co_await lazy->write(block); });
+    ASSERT_TRUE(written && *written) << (written ? written->error() : "no answer");
+    const auto writes = bluez.writes(device);
+    ASSERT_EQ(writes.size(), 3u);
+    EXPECT_EQ(writes[0].bytes, std::vector<std::uint8_t>(block.begin(), block.begin() + 100));
+    EXPECT_EQ(writes[1].bytes, std::vector<std::uint8_t>(block.begin() + 100, block.begin() + 200));
+    EXPECT_EQ(writes[2].bytes, std::vector<std::uint8_t>(block.begin() + 200, block.end()));
+    for (const auto& write : writes) EXPECT_EQ(write.type, "command");
+}
+
+TEST_F(BluezLink, AValueChangeOfFfc2BecomesANotificationWithTheSameBytes) {
+    const std::vector<std::uint8_t> bytes{0x00, 0x7f, 0x80, 0xff, 0x10};
+    bluez.emit_notification(brindmoor::testing::FakeBluez::notify_characteristic(device), bytes);
+    const auto note = next<TransportEvent::Notification>();
+    ASSERT_TRUE(note);
+    EXPECT_EQ(note->bytes, bytes);
+}
+
+TEST_F(BluezLink, TheAmpAnswersWritesWithNotifications) {
+    bluez.add_reply(device, {0xa5}, {{0x01, 0x02}, {0x03}});
+    const std::vector<std::uint8_t> request{0xa5, 0x00};
+    ASSERT_TRUE(await<durud::TransportResult>(
+        [&]() -> boost::asio::awaitable<durud::TransportResult> { co_return co_await lazy->write(request); }));
+    EXPECT_EQ(next<TransportEvent::Notification>()->bytes, (std::vector<std::uint8_t>{0x01, 0x02}));
+    EXPECT_EQ(next<TransportEvent::Notification>()->bytes, (std::vector<std::uint8_t>{0x03}));
+}
+
+TEST_F(BluezLink, ADeviceDroppingItsConnectionGivesExactlyOneUnexpectedDisconnected) {
+    bluez.drop_connection("hci0", amp_address);
+    const auto gone = next<TransportEvent::Disconnected>();
+    ASSERT_TRUE(gone);
+    EXPECT_TRUE(gone->unexpected);
+    // A later signal on the bus marks that every earlier one was handled.
+    bluez.set_powered("hci0", false);
+    std::vector<TransportEvent> after;
+    ASSERT_TRUE(run_until([&] {
+        while (auto event = receiver.try_receive()) after.push_back(*event);
+        return !after.empty() && after.back().is<TransportEvent::AdapterStateChanged>();
+    }));
+    for (const auto& event : after) EXPECT_FALSE(event.is<TransportEvent::Disconnected>()) << describe(event);
+}
+
+TEST_F(BluezLink, DisconnectIsReportedOnceAndExpected) {
+    ASSERT_TRUE(await<bool>([this]() -> boost::asio::awaitable<bool> {
+        co_await lazy->disconnect();
+        co_return true;
+    }));
+    const auto gone = next<TransportEvent::Disconnected>();
+    ASSERT_TRUE(gone);
+    EXPECT_FALSE(gone->unexpected);
+}
+
+}  // namespace
+}  // namespace brindmoor::adapters::testing

@@ -1,0 +1,180 @@
+#include "adapters/library_file_store/file_library_store.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "adapters/library_file_store/file_io.hpp"
+#include "temp_folder.hpp"
+
+namespace brindmoor::adapters {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+using testing::read_file;
+using ::testing::StartsWith;
+using testing::TempFolder;
+using testing::write_file;
+
+// 2026-12-16 07:53:00 UTC.
+const auto fixed_time = std::chrono::system_clock::time_point(std::chrono::seconds(1797407580));
+
+class FileLibraryStoreTest : public ::testing::Test {
+  protected:
+    FileLibraryStore store_at(const fs::path& path) {
+        return FileLibraryStore(
+            path, [] { return fixed_time; }, [this](std::string_view line) { log.emplace_back(line); });
+    }
+
+    std::vector<std::string> names_in_folder() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder.path()))
+            names.push_back(entry.path().filename());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    static library::LibraryDocument one_tone() {
+        library::LibraryDocument document;
+        document.tones.resize(1);
+        document.tones[0].id = "t1";
+        document.tones[0].created_at = 12;
+        return document;
+    }
+
+    TempFolder folder;
+    fs::path path = folder / "library.json";
+    std::vector<std::string> log;
+};
+
+TEST_F(FileLibraryStoreTest, MissingFileLoadsEmptyAndTouchesNothing) {
+    auto store = store_at(path);
+    EXPECT_EQ(store.load_library_document(), library::LibraryDocument{});
+    EXPECT_TRUE(names_in_folder().empty());
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(FileLibraryStoreTest, SaveCreatesFoldersAndLeavesNoTemporaryFile) {
+    const fs::path nested = folder / "data" / "Brindmoor" / "library.json";
+    auto store = store_at(nested);
+    ASSERT_TRUE(store.save_library_document({}).has_value());
+    EXPECT_EQ(read_file(nested),
+              "{\n  \"tones\": [],\n  \"categories\": [],\n  \"sort\": \"lastUpdated\",\n"
+              "  \"seeded_default_categories\": false\n}");
+    EXPECT_FALSE(fs::exists(nested.string() + ".tmp"));
+}
+
+TEST_F(FileLibraryStoreTest, SavedLibraryLoadsBack) {
+    auto store = store_at(path);
+    ASSERT_TRUE(store.save_library_document(one_tone()).has_value());
+    EXPECT_EQ(store_at(path).load_library_document(), one_tone());
+    EXPECT_EQ(names_in_folder(), std::vector<std::string>{"library.json"});
+}
+
+struct Unreadable {
+    const char* what;
+    std::string bytes;
+};
+
+class UnreadableFile : public FileLibraryStoreTest, public ::testing::WithParamInterface<Unreadable> {};
+
+TEST_P(UnreadableFile, IsSetAsideLoggedAndNeverOverwritten) {
+    write_file(path, GetParam().bytes);
+    auto store = store_at(path);
+    EXPECT_EQ(store.load_library_document(), library::LibraryDocument{});
+
+    const std::string aside = "library.json.unreadable-20261216T075300Z";
+    EXPECT_EQ(names_in_folder(), std::vector<std::string>{aside});
+    EXPECT_EQ(read_file(folder / aside), GetParam().bytes);
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_THAT(log[0], StartsWith("library_file_unreadable moved_to=" + aside + " error="));
+
+    // The first save (the start-up seeding) writes a new file beside the kept one.
+    ASSERT_TRUE(store.save_library_document(one_tone()).has_value());
+    EXPECT_EQ(read_file(folder / aside), GetParam().bytes);
+    EXPECT_EQ(store_at(path).load_library_document(), one_tone());
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, UnreadableFile,
+                         ::testing::Values(Unreadable{"garbage", "not json at all"},
+                                           Unreadable{"duplicate key", R"({"sort":"name","sort":"name"})"},
+                                           Unreadable{"sort in another case", R"({"sort":"Name"})"},
+                                           Unreadable{"byte-order mark", "\xEF\xBB\xBF{}"},
+                                           Unreadable{"trailing text", "{}}"},
+                                           Unreadable{"missing field", R"({"categories":[{"id":"c"}]})"},
+                                           Unreadable{"wrong type", R"({"tones":"none"})"},
+                                           Unreadable{"empty file", ""}),
+                         [](const auto& info) { return std::to_string(info.index); });
+
+TEST_F(FileLibraryStoreTest, AFolderInThePlaceOfTheFileIsSetAsideToo) {
+    fs::create_directory(path);
+    write_file(path / "keep.txt", "mine");
+    auto store = store_at(path);
+    EXPECT_EQ(store.load_library_document(), library::LibraryDocument{});
+    EXPECT_EQ(read_file(folder / "library.json.unreadable-20261216T075300Z" / "keep.txt"), "mine");
+    EXPECT_TRUE(store.save_library_document({}).has_value());
+}
+
+TEST_F(FileLibraryStoreTest, SetAsideNamesNeverClash) {
+    for (int run = 0; run < 3; ++run) {
+        write_file(path, "broken " + std::to_string(run));
+        (void)store_at(path).load_library_document();
+    }
+    EXPECT_EQ(names_in_folder(), (std::vector<std::string>{"library.json.unreadable-20261216T075300Z",
+                                                           "library.json.unreadable-20261216T075300Z-2",
+                                                           "library.json.unreadable-20261216T075300Z-3"}));
+    EXPECT_EQ(read_file(folder / "library.json.unreadable-20261216T075300Z-3"), "broken 2");
+}
+
+TEST_F(FileLibraryStoreTest, AFileThatCannotBeSetAsideIsNeverOverwritten) {
+    // Files of /proc cannot be renamed, and this one is no library.
+    const fs::path kernel_file = "/proc/version";
+    if (!fs::exists(kernel_file)) GTEST_SKIP() << "no /proc here";
+    auto store = store_at(kernel_file);
+    EXPECT_EQ(store.load_library_document(), library::LibraryDocument{});
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_THAT(log[0], StartsWith("library_file_unreadable_kept error="));
+    auto saved = store.save_library_document({});
+    ASSERT_FALSE(saved.has_value());
+    EXPECT_THAT(saved.error(), HasSubstr("will not overwrite it"));
+}
+
+TEST_F(FileLibraryStoreTest, FailedRenameKeepsTheOldFileAndRemovesTheTemporaryOne) {
+    // A folder that is not empty cannot be replaced by a file.
+    fs::create_directory(path);
+    write_file(path / "inside", "x");
+    auto store = store_at(path);
+    auto saved = store.save_library_document({});
+    ASSERT_FALSE(saved.has_value());
+    EXPECT_EQ(saved.error(), "Is a directory (os error 21)");
+    EXPECT_EQ(read_file(path / "inside"), "x");
+    EXPECT_FALSE(fs::exists(folder / "library.json.tmp"));
+}
+
+TEST_F(FileLibraryStoreTest, FolderThatCannotBeCreatedFailsWithoutWriting) {
+    write_file(folder / "data", "a file where a folder should be");
+    auto store = store_at(folder / "data" / "library.json");
+    auto saved = store.save_library_document({});
+    ASSERT_FALSE(saved.has_value());
+    EXPECT_THAT(saved.error(), HasSubstr("(os error "));
+    EXPECT_EQ(read_file(folder / "data"), "a file where a folder should be");
+}
+
+TEST(UnreadableFileName, CarriesTheUtcStamp) {
+    EXPECT_EQ(unreadable_file_name("library.json", fixed_time), "library.json.unreadable-20261216T075300Z");
+}
+
+TEST(OsErrorText, AddsTheSystemCode) {
+    EXPECT_EQ(os_error_text(std::error_code(28, std::system_category())),
+              "No space left on device (os error 28)");
+    EXPECT_EQ(os_error_text(std::error_code(2, std::generic_category())),
+              "No such file or directory (os error 2)");
+}
+
+}  // namespace
+}  // namespace brindmoor::adapters
