@@ -77,7 +77,7 @@ class ProgramTest : public ::testing::Test {
     void TearDown() override { std::filesystem::remove_all(home); }
 };
 
-TEST_F(ProgramTest, ServesTheFrontEndAsSpecifiedAndShowsItsWindow) {
+TEST_F(ProgramTest, ServesTheFrontEndAndShowsItsWindow) {
     ProgramProcess program(BRINDMOOR_PROGRAM, environment);
     ASSERT_TRUE(program.wait_for_line(kServedLine)) << program.output();
     const auto window = testing::wait_for_window("Brindmoor");

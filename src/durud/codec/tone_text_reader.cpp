@@ -1,6 +1,7 @@
 #include "durud/codec/tone_text_reader.hpp"
 
 #include "durud/codec/record_text_reader.hpp"
+#include "durud/codec/tone_fields.hpp"
 #include "durud/codec/tone_value_rules.hpp"
 
 namespace brindmoor::durud {
@@ -10,12 +11,6 @@ using json::Error;
 using json::TextReader;
 using Failure = std::unexpected<Error>;
 using Done = std::expected<void, Error>;
-
-constexpr std::array<FieldSpec, 5> kToneFields{
-    {{"bpm", false}, {"loudness", false}, {"extraGain", false}, {"sigpath"}, {"meta"}}};
-constexpr std::array<FieldSpec, 3> kEffectFields{{{"active"}, {"dspId"}, {"params"}}};
-constexpr std::array<FieldSpec, 2> kParamFields{{{"index"}, {"value"}}};
-constexpr std::array<FieldSpec, 5> kMetaFields{{{"name"}, {"icon"}, {"description"}, {"version"}, {"id"}}};
 
 Done read_optional_f32(TextReader& reader, std::optional<float>& out) {
     const auto token = reader.peek();

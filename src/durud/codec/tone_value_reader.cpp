@@ -4,6 +4,7 @@
 #include <span>
 
 #include "durud/codec/record_text_reader.hpp"
+#include "durud/codec/tone_fields.hpp"
 #include "durud/codec/tone_value_rules.hpp"
 #include "json/describe.hpp"
 
@@ -17,12 +18,6 @@ constexpr std::string_view kToneRecord = "struct DurudTonePayloadDto";
 constexpr std::string_view kEffectRecord = "struct EffectDto";
 constexpr std::string_view kParamRecord = "struct ParamDto";
 constexpr std::string_view kMetaRecord = "struct MetaDto";
-
-constexpr std::array<FieldSpec, 5> kToneFields{
-    {{"bpm", false}, {"loudness", false}, {"extraGain", false}, {"sigpath"}, {"meta"}}};
-constexpr std::array<FieldSpec, 3> kEffectFields{{{"active"}, {"dspId"}, {"params"}}};
-constexpr std::array<FieldSpec, 2> kParamFields{{{"index"}, {"value"}}};
-constexpr std::array<FieldSpec, 5> kMetaFields{{{"name"}, {"icon"}, {"description"}, {"version"}, {"id"}}};
 
 Failure invalid_type(const json::Value& value, std::string_view expected) {
     return Failure(json::invalid_type_text(json::describe_found(value), expected));
