@@ -68,8 +68,7 @@ void write_float(float value, Bytes& out) {
     append_f32_be(value, out);
 }
 
-// How many parameter entries a slot gets: the catalogue's count for a known model, else enough
-// to reach the highest index given, bounded so the count byte stays readable.
+// How many parameter entries a slot gets.
 std::size_t slot_param_count(const Effect& effect, std::string_view dsp_id) {
     if (const EffectDef* row = find_effect_def(dsp_id)) {
         return row->param_count();
@@ -89,16 +88,11 @@ std::size_t slot_param_count(const Effect& effect, std::string_view dsp_id) {
 void write_slot(const Effect& effect, std::string_view dsp_id, Bytes& out) {
     write_amp_string(dsp_id, out);
     out.push_back(effect.active ? kEffectOn : kEffectOff);
-    std::map<std::int32_t, float> values;
-    for (const Param& param : effect.params) {
-        values[param.index] = param.value;
-    }
-    const std::size_t count = slot_param_count(effect, dsp_id);
-    out.push_back(static_cast<std::uint8_t>(kCountBase + count));
-    for (std::size_t j = 0; j < count; ++j) {
-        const auto found = values.find(static_cast<std::int32_t>(j));
+    const std::vector<float> values = written_slot_values(effect, dsp_id);
+    out.push_back(static_cast<std::uint8_t>(kCountBase + values.size()));
+    for (std::size_t j = 0; j < values.size(); ++j) {
         out.insert(out.end(), {static_cast<std::uint8_t>(j), kEntrySeparator});
-        write_float(found == values.end() ? 0.0f : found->second, out);
+        write_float(values[j], out);
     }
 }
 
@@ -119,6 +113,20 @@ std::string_view resolve_dsp_alias(std::string_view dsp_id, std::optional<std::s
         }
     }
     return alias_target(dsp_id).value_or(dsp_id);
+}
+
+std::vector<float> written_slot_values(const Effect& effect, std::string_view dsp_id) {
+    std::map<std::int32_t, float> given;
+    for (const Param& param : effect.params) {
+        given[param.index] = param.value;
+    }
+    std::vector<float> values(slot_param_count(effect, dsp_id), 0.0f);
+    for (std::size_t j = 0; j < values.size(); ++j) {
+        if (const auto found = given.find(static_cast<std::int32_t>(j)); found != given.end()) {
+            values[j] = found->second;
+        }
+    }
+    return values;
 }
 
 void write_amp_string(std::string_view text, Bytes& out) {

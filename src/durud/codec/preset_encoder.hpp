@@ -27,6 +27,12 @@ inline constexpr std::size_t kMaxPresetChunks = 0xFF;
 // second name itself is never the result.
 std::string_view resolve_dsp_alias(std::string_view dsp_id, std::optional<std::string_view> found_name = {});
 
+// The parameter values a preset slot carries for `effect` under its alias-resolved `dsp_id`:
+// position j is the value written for parameter j, 0.0 where the effect gives none, a repeated
+// index keeping its last value. There are as many as the catalogue lists for a known model, else
+// enough to reach the highest index given, bounded so the slot's count byte stays readable.
+std::vector<float> written_slot_values(const Effect& effect, std::string_view dsp_id);
+
 // 0xA0 + n and the bytes when n < 32, else 0xD9, n and the bytes. Texts longer than 255 bytes
 // are cut at a UTF-8 character boundary so the length byte stays true.
 void write_amp_string(std::string_view text, Bytes& out);

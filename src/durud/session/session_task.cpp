@@ -25,8 +25,8 @@ boost::asio::awaitable<void> SessionTask::run(CommandReceiver commands) {
     internal_rx_.reset();
     if (auto saved = ports_.saved_amps->load()) apply_link_event(link_event::AmpChosen{saved->name});
 
-    FairInputs inputs(executor_, std::move(commands), std::move(transport_events), std::move(timer_keys),
-                      ports_.input_seed);
+    FairInputs inputs(executor_, ports_.input_seed, std::move(commands), std::move(transport_events),
+                      std::move(timer_keys));
     for (;;) {
         SessionInput input = co_await inputs.next();
         if (auto* command = std::get_if<0>(&input)) {

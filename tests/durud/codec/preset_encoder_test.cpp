@@ -249,6 +249,26 @@ TEST(PresetPayload, HugeIndexIsBoundedToAReadableCount) {
     EXPECT_EQ(slots_of(encode_tone_payload(many))[0].values.size(), kMaxPresetParamCount);
 }
 
+TEST(WrittenSlotValues, OnePerWrittenParameterWithZeroForGaps) {
+    struct Case {
+        const char* what;
+        Effect effect;
+        std::vector<float> values;
+    };
+    const std::vector<Case> cases{
+        {"known model takes the catalogue's count", Effect{true, "bias.noisegate", {{1, 0.25f}}}, {0.0f, 0.25f}},
+        {"unknown model reaches the highest index", Effect{true, "Mystery", {{2, 0.5f}, {0, 0.1f}}},
+         {0.1f, 0.0f, 0.5f}},
+        {"a repeated index keeps its last value", Effect{true, "Mystery", {{0, 0.1f}, {0, 0.9f}}}, {0.9f, 0.0f}},
+        {"a negative index is not written", Effect{true, "Mystery", {{-1, 0.3f}}}, {0.0f}},
+        {"no parameters of an unknown model", Effect{true, "Mystery", {}}, {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(written_slot_values(c.effect, c.effect.dspId), c.values) << c.what;
+
+    const auto huge = written_slot_values(Effect{true, "Mystery", {{1000, 1.0f}}}, "Mystery");
+    EXPECT_EQ(huge, std::vector<float>(kMaxPresetParamCount, 0.0f));
+}
+
 TEST(PresetPayload, LargestToneStaysWithin255Chunks) {
     DurudTonePayload tone;
     tone.meta = Meta{std::string(400, 'a'), std::string(400, 'b'), std::string(400, 'c'),
