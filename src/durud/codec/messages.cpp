@@ -4,14 +4,13 @@
 
 namespace brindmoor::durud {
 namespace {
-constexpr std::uint8_t kCountedNameBase = 0xA0;
 constexpr std::size_t kFixedRequestSize = 32;
 }  // namespace
 
 void append_counted_name(std::string_view text, Bytes& out) {
     const auto length = static_cast<std::uint8_t>(text.size());
     out.push_back(length);
-    out.push_back(static_cast<std::uint8_t>(kCountedNameBase + length));
+    out.push_back(static_cast<std::uint8_t>(kShortStringBase + length));
     out.insert(out.end(), text.begin(), text.end());
 }
 

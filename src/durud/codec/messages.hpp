@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -27,7 +28,13 @@ inline constexpr std::uint8_t kParameterChanged = 0x37;
 inline constexpr std::uint8_t kPresetSwitch = 0x38;
 }  // namespace amp_sub
 
+// Value markers shared by the edit bodies, the preset payload and its readers.
 inline constexpr std::uint8_t kFloatMarker = 0xCA;
+inline constexpr std::uint8_t kShortStringBase = 0xA0;  // 0xA0 + n: a text of n bytes follows
+inline constexpr std::uint8_t kLongString = 0xD9;       // a length byte, then the text
+inline constexpr std::uint8_t kCountBase = 0x90;        // 0x90 + n: n entries follow
+inline constexpr std::uint8_t kEntrySeparator = 0x91;   // between a parameter index and its value
+inline constexpr std::size_t kEntrySize = 7;            // index, separator, float marker, four bytes
 inline constexpr std::uint8_t kEffectOn = 0xC3;
 inline constexpr std::uint8_t kEffectOff = 0xC2;
 

@@ -14,11 +14,7 @@
 namespace brindmoor::durud {
 namespace {
 
-constexpr std::uint8_t kShortStringBase = 0xA0;
 constexpr std::size_t kShortStringLimit = 32;
-constexpr std::uint8_t kLongString = 0xD9;
-constexpr std::uint8_t kCountBase = 0x90;
-constexpr std::uint8_t kEntrySeparator = 0x91;
 constexpr std::uint8_t kSevenSlots = 0x97;
 constexpr float kDefaultTempo = 120.0f;
 constexpr std::size_t kChunkHeaderSize = 3;

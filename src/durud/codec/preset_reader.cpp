@@ -7,11 +7,6 @@
 namespace brindmoor::durud {
 namespace {
 
-constexpr std::uint8_t kShortStringBase = 0xA0;
-constexpr std::uint8_t kLongString = 0xD9;
-constexpr std::uint8_t kCountBase = 0x90;
-constexpr std::uint8_t kEntrySeparator = 0x91;
-constexpr std::size_t kEntrySize = 7;
 constexpr std::size_t kShortLayoutEffects = 7;
 constexpr std::size_t kHeadSize = 2;
 

@@ -5,7 +5,6 @@
 
 namespace brindmoor::durud {
 namespace {
-constexpr std::uint8_t kCountedNameBase = 0xA0;
 constexpr std::uint8_t kFirmwareMarker = 0xCE;
 constexpr std::size_t kFirmwareParts = 4;
 }  // namespace
@@ -15,7 +14,7 @@ std::optional<std::string> read_counted_name(ByteCursor& cursor) {
         return std::nullopt;
     }
     const std::uint8_t length = cursor.peek();
-    if (static_cast<std::uint8_t>(cursor.peek(1) - kCountedNameBase) != length ||
+    if (static_cast<std::uint8_t>(cursor.peek(1) - kShortStringBase) != length ||
         cursor.remaining() - 2 < length) {
         return std::nullopt;
     }

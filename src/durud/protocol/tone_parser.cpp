@@ -11,14 +11,11 @@
 namespace brindmoor::durud {
 namespace {
 
-constexpr std::uint8_t kLongString = 0xD9;
 constexpr std::size_t kMaxRun = 64;
 constexpr std::size_t kMinRun = 3;
 constexpr std::size_t kMinSuffixAfterDot = 4;
 constexpr std::size_t kMinRunForTail = 6;
 constexpr std::size_t kTailSkip = 2;
-constexpr std::uint8_t kEntrySeparator = 0x91;
-constexpr std::size_t kEntrySize = 7;
 
 struct Candidate {
     std::string_view run;
