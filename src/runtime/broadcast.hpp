@@ -94,13 +94,8 @@ class Broadcast {
 
         void release() {
             if (!state_) return;
-            std::deque<detail::Waiter> to_wake;
-            {
-                std::lock_guard lock(state_->mutex);
-                if (--state_->senders == 0) to_wake = state_->receivers_waiting.take_all();
-            }
-            state_.reset();
-            detail::resume_all(std::move(to_wake));
+            const auto state = std::exchange(state_, nullptr);
+            detail::change_and_wake(state->mutex, state->receivers_waiting, [&] { return --state->senders == 0; });
         }
 
         std::shared_ptr<State> state_;
@@ -124,14 +119,10 @@ class Broadcast {
         // unread (the next receive continues with the oldest value still held), and
         // RecvError::closed() once every sender is gone and every held value was read.
         boost::asio::awaitable<std::expected<T, RecvError>> receive() {
-            auto state = state_;
-            for (;;) {
-                auto result = try_receive();
-                if (result || !result.error().is_empty()) co_return result;
-                co_await detail::wait_for_change(state->mutex, state->receivers_waiting, [this, &state] {
-                    return next_ < state->sent || state->senders == 0;
-                });
-            }
+            const auto state = state_;
+            const auto attempt = [this] { return try_receive(); };
+            const auto ready = [this, &state] { return next_ < state->sent || state->senders == 0; };
+            co_return co_await detail::receive_when_ready(state->mutex, state->receivers_waiting, attempt, ready);
         }
 
         // As receive(), but RecvError::empty() instead of waiting.

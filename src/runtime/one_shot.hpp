@@ -42,15 +42,15 @@ class OneShot {
         // Delivers the value. Fails when the receiver is gone (the value is dropped).
         std::expected<void, SendError> send(T value) && {
             const auto state = std::exchange(state_, nullptr);
-            std::deque<detail::Waiter> to_wake;
-            {
-                std::lock_guard lock(state->mutex);
+            bool delivered = false;
+            detail::change_and_wake(state->mutex, state->receiver_waiting, [&] {
                 state->sender_alive = false;
-                if (!state->receiver_alive) return std::unexpected(SendError::no_receiver);
+                if (!state->receiver_alive) return false;
                 state->value.emplace(std::move(value));
-                to_wake = state->receiver_waiting.take_all();
-            }
-            detail::resume_all(std::move(to_wake));
+                delivered = true;
+                return true;
+            });
+            if (!delivered) return std::unexpected(SendError::no_receiver);
             return {};
         }
 
@@ -66,14 +66,11 @@ class OneShot {
 
         void release() {
             if (!state_) return;
-            std::deque<detail::Waiter> to_wake;
-            {
-                std::lock_guard lock(state_->mutex);
-                state_->sender_alive = false;
-                to_wake = state_->receiver_waiting.take_all();
-            }
-            state_.reset();
-            detail::resume_all(std::move(to_wake));
+            const auto state = std::exchange(state_, nullptr);
+            detail::change_and_wake(state->mutex, state->receiver_waiting, [&] {
+                state->sender_alive = false;
+                return true;
+            });
         }
 
         std::shared_ptr<State> state_;
@@ -95,14 +92,10 @@ class OneShot {
         // Waits for the value; RecvError::closed() when the sender was dropped without sending
         // (or the value was already taken). Resumes on the coroutine's own executor.
         boost::asio::awaitable<std::expected<T, RecvError>> receive() {
-            auto state = state_;
-            for (;;) {
-                auto result = try_receive();
-                if (result || !result.error().is_empty()) co_return result;
-                co_await detail::wait_for_change(state->mutex, state->receiver_waiting, [&state] {
-                    return state->value.has_value() || !state->sender_alive;
-                });
-            }
+            const auto state = state_;
+            const auto attempt = [this] { return try_receive(); };
+            const auto ready = [&state] { return state->value.has_value() || !state->sender_alive; };
+            co_return co_await detail::receive_when_ready(state->mutex, state->receiver_waiting, attempt, ready);
         }
 
         // The value if it has arrived; RecvError::empty() while the sender may still send.

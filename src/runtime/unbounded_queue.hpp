@@ -51,14 +51,14 @@ class UnboundedQueue {
 
         // Queues `value` without waiting. Fails only when the receiver is gone (the value is dropped).
         std::expected<void, SendError> send(T value) const {
-            std::deque<detail::Waiter> to_wake;
-            {
-                std::lock_guard lock(state_->mutex);
-                if (!state_->receiver_alive) return std::unexpected(SendError::no_receiver);
+            bool queued = false;
+            detail::change_and_wake(state_->mutex, state_->receiver_waiting, [&] {
+                if (!state_->receiver_alive) return false;
                 state_->values.push_back(std::move(value));
-                to_wake = state_->receiver_waiting.take_all();
-            }
-            detail::resume_all(std::move(to_wake));
+                queued = true;
+                return true;
+            });
+            if (!queued) return std::unexpected(SendError::no_receiver);
             return {};
         }
 
@@ -79,13 +79,8 @@ class UnboundedQueue {
 
         void release() {
             if (!state_) return;
-            std::deque<detail::Waiter> to_wake;
-            {
-                std::lock_guard lock(state_->mutex);
-                if (--state_->senders == 0) to_wake = state_->receiver_waiting.take_all();
-            }
-            detail::resume_all(std::move(to_wake));
-            state_.reset();
+            const auto state = std::exchange(state_, nullptr);
+            detail::change_and_wake(state->mutex, state->receiver_waiting, [&] { return --state->senders == 0; });
         }
 
         std::shared_ptr<State> state_;
@@ -108,14 +103,10 @@ class UnboundedQueue {
         // Waits for the next value; yields RecvError::closed() once every sender is gone and the
         // queue is drained. The coroutine resumes on its own executor. One receive at a time.
         boost::asio::awaitable<std::expected<T, RecvError>> receive() {
-            auto state = state_;
-            for (;;) {
-                auto result = try_receive();
-                if (result || !result.error().is_empty()) co_return result;
-                co_await detail::wait_for_change(state->mutex, state->receiver_waiting, [&state] {
-                    return !state->values.empty() || state->senders == 0;
-                });
-            }
+            const auto state = state_;
+            const auto attempt = [this] { return try_receive(); };
+            const auto ready = [&state] { return !state->values.empty() || state->senders == 0; };
+            co_return co_await detail::receive_when_ready(state->mutex, state->receiver_waiting, attempt, ready);
         }
 
         // Takes the next value if one is queued: RecvError::empty() when none is but a sender lives,

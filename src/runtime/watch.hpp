@@ -57,14 +57,11 @@ class Watch {
         // waiting reader. `modify` must not touch this watch.
         template <class Modify>
         void send_modify(Modify&& modify) const {
-            std::deque<detail::Waiter> to_wake;
-            {
-                std::unique_lock lock(state_->mutex);
+            detail::change_and_wake(state_->mutex, state_->receivers_waiting, [&] {
                 std::forward<Modify>(modify)(state_->value);
                 ++state_->version;
-                to_wake = state_->receivers_waiting.take_all();
-            }
-            detail::resume_all(std::move(to_wake));
+                return true;
+            });
         }
 
         // A copy of the current value, taken under the read lock.
@@ -94,14 +91,11 @@ class Watch {
 
         void release() {
             if (!state_) return;
-            std::deque<detail::Waiter> to_wake;
-            {
-                std::unique_lock lock(state_->mutex);
-                state_->sender_alive = false;
-                to_wake = state_->receivers_waiting.take_all();
-            }
-            state_.reset();
-            detail::resume_all(std::move(to_wake));
+            const auto state = std::exchange(state_, nullptr);
+            detail::change_and_wake(state->mutex, state->receivers_waiting, [&] {
+                state->sender_alive = false;
+                return true;
+            });
         }
 
         std::shared_ptr<State> state_;

@@ -24,6 +24,7 @@
 #include <chrono>
 #include <deque>
 #include <memory>
+#include <type_traits>
 #include <mutex>
 #include <utility>
 
@@ -138,6 +139,18 @@ inline void resume_all(std::deque<Waiter> waiters) {
     for (auto& waiter : waiters) std::move(waiter).resume();
 }
 
+// Applies `change` under `mutex`; when it answers true, every waiter of `list` is resumed once
+// the lock is released (each on its own executor, never inline).
+template <class Mutex, class Change>
+void change_and_wake(Mutex& mutex, WaitList& list, Change&& change) {
+    std::deque<Waiter> to_wake;
+    {
+        std::unique_lock lock(mutex);
+        if (std::forward<Change>(change)()) to_wake = list.take_all();
+    }
+    resume_all(std::move(to_wake));
+}
+
 // Completes the handler with success soon on its own executor, never inline.
 template <class Handler>
 void complete_soon(Handler&& handler) {
@@ -166,6 +179,19 @@ boost::asio::awaitable<void> wait_for_change(Mutex& mutex, WaitList& list, Ready
             complete_soon(std::move(handler));
         },
         boost::asio::use_awaitable);
+}
+
+// A channel's receive: tries `attempt` (a non-blocking receive) until it yields a value or an
+// error other than "empty", waiting for `ready` in between. The caller keeps the channel's state,
+// and so `mutex` and `list`, alive across the wait.
+template <class Mutex, class Attempt, class Ready>
+boost::asio::awaitable<std::invoke_result_t<Attempt&>> receive_when_ready(Mutex& mutex, WaitList& list,
+                                                                          Attempt attempt, Ready ready) {
+    for (;;) {
+        auto result = attempt();
+        if (result || !result.error().is_empty()) co_return result;
+        co_await wait_for_change(mutex, list, ready);
+    }
 }
 
 }  // namespace brindmoor::runtime::detail
