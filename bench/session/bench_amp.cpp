@@ -1,7 +1,5 @@
 #include "bench_amp.hpp"
 
-#include <algorithm>
-
 #include "durud/codec/framing.hpp"
 #include "durud/codec/messages.hpp"
 #include "durud/codec/preset_encoder.hpp"
@@ -38,18 +36,7 @@ boost::asio::awaitable<TransportResult> InstantAmp::write(std::span<const std::u
     const std::uint8_t sub = bytes[kFrameOffset + 5];
     if (cmd == amp_cmd::kWrite && (sub == amp_sub::kPreset || sub == amp_sub::kPresetSwitch)) answer(amp_cmd::kAck, sub, {}, seq);
     if (cmd == amp_cmd::kRequest && sub == amp_sub::kPreset) {
-        const Bytes payload = encode_tone_payload(tone_);
-        const std::size_t total = (payload.size() + kChunk - 1) / kChunk;
-        for (std::size_t i = 0; i < total; ++i) {
-            const std::size_t begin = i * kChunk;
-            const std::size_t length = std::min(kChunk, payload.size() - begin);
-            Bytes body;
-            body.reserve(3 + length);
-            body.push_back(static_cast<std::uint8_t>(total));
-            body.push_back(static_cast<std::uint8_t>(i));
-            body.push_back(static_cast<std::uint8_t>(length));
-            body.insert(body.end(), payload.begin() + static_cast<std::ptrdiff_t>(begin),
-                        payload.begin() + static_cast<std::ptrdiff_t>(begin + length));
+        for (const Bytes& body : preset_chunk_bodies(encode_tone_payload(tone_), kChunk)) {
             answer(amp_cmd::kReport, amp_sub::kPreset, body, seq);
         }
     }

@@ -159,6 +159,22 @@ Bytes encode_tone_payload(const DurudTonePayload& tone) {
     return out;
 }
 
+std::vector<Bytes> preset_chunk_bodies(ByteView payload, std::size_t chunk_size) {
+    const std::size_t total = (payload.size() + chunk_size - 1) / chunk_size;
+    std::vector<Bytes> bodies;
+    bodies.reserve(total);
+    for (std::size_t i = 0; i < total; ++i) {
+        const ByteView chunk =
+            payload.subspan(i * chunk_size, std::min(chunk_size, payload.size() - i * chunk_size));
+        Bytes& body = bodies.emplace_back();
+        body.reserve(kChunkHeaderSize + chunk.size());
+        body.assign({static_cast<std::uint8_t>(total), static_cast<std::uint8_t>(i),
+                     static_cast<std::uint8_t>(chunk.size())});
+        body.insert(body.end(), chunk.begin(), chunk.end());
+    }
+    return bodies;
+}
+
 std::expected<PresetBlocks, std::string> encode_preset_chunks(std::uint8_t& counter,
                                                               const DurudTonePayload& tone, bool advance_once,
                                                               std::size_t chunk_size) {
@@ -173,13 +189,7 @@ std::expected<PresetBlocks, std::string> encode_preset_chunks(std::uint8_t& coun
     const std::uint8_t seq0 = counter;
     PresetBlocks blocks;
     blocks.reserve(total);
-    Bytes body;
-    for (std::size_t i = 0; i < total; ++i) {
-        const ByteView chunk =
-            ByteView{payload}.subspan(i * chunk_size, std::min(chunk_size, payload.size() - i * chunk_size));
-        body.assign({static_cast<std::uint8_t>(total), static_cast<std::uint8_t>(i),
-                     static_cast<std::uint8_t>(chunk.size())});
-        body.insert(body.end(), chunk.begin(), chunk.end());
+    for (const Bytes& body : preset_chunk_bodies(payload, chunk_size)) {
         const std::uint8_t seq = advance_once ? seq0 : counter;
         blocks.push_back(wrap_in_block(
             encode_frame(counter, amp_cmd::kWrite, amp_sub::kPreset, body, seq, !advance_once)));

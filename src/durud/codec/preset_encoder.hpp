@@ -43,6 +43,11 @@ Bytes encode_tone_payload(const DurudTonePayload& tone);
 
 using PresetBlocks = std::vector<Bytes>;
 
+// The payload cut into chunk bodies as the amp sends and receives them: the chunk count, the
+// chunk's number and its length, then its bytes. `chunk_size` is at least 1; the caller checks
+// that the count fits its byte.
+std::vector<Bytes> preset_chunk_bodies(ByteView payload, std::size_t chunk_size);
+
 // The payload cut into chunks, each framed as message 0x01/0x01 in its own block. With
 // advance_once every chunk carries the counter's value and the counter steps once at the end;
 // otherwise each chunk takes the next number. Refuses a chunk size that does not fit one block

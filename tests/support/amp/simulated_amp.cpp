@@ -130,18 +130,7 @@ void SimulatedAmp::handle(const DecodedMessage& message) {
 }
 
 void SimulatedAmp::report_tone(std::uint8_t seq) {
-    const Bytes payload = encode_tone_payload(tone_);
-    const std::size_t total = (payload.size() + kReportChunk - 1) / kReportChunk;
-    for (std::size_t i = 0; i < total; ++i) {
-        const std::size_t begin = i * kReportChunk;
-        const std::size_t length = std::min(kReportChunk, payload.size() - begin);
-        Bytes body;
-        body.reserve(3 + length);
-        body.push_back(static_cast<std::uint8_t>(total));
-        body.push_back(static_cast<std::uint8_t>(i));
-        body.push_back(static_cast<std::uint8_t>(length));
-        body.insert(body.end(), payload.begin() + static_cast<std::ptrdiff_t>(begin),
-                    payload.begin() + static_cast<std::ptrdiff_t>(begin + length));
+    for (const Bytes& body : preset_chunk_bodies(encode_tone_payload(tone_), kReportChunk)) {
         send(amp_cmd::kReport, amp_sub::kPreset, body, seq);
     }
 }
