@@ -22,14 +22,16 @@ void DiagLog::append(std::string_view target, std::string_view message, bool ech
     if (echo) {
         echo_(terminated);
     }
+    // The file lock is held across both steps so that a line reaches the list and the file
+    // in the same order, and open_file's copy of the backlog never misses or repeats it.
+    const std::lock_guard file_lock(file_mutex_);
     {
-        const std::lock_guard lock(list_mutex_);
+        const std::lock_guard list_lock(list_mutex_);
         if (recent_lines_.size() >= kRecentLineLimit) {
             recent_lines_.pop_front();
         }
         recent_lines_.emplace_back(terminated.data(), terminated.size() - 1);
     }
-    const std::lock_guard lock(file_mutex_);
     if (file_) {
         file_->write_line(terminated);
     }
@@ -45,9 +47,11 @@ std::expected<LogFilePaths, std::error_code> DiagLog::open_file(const std::files
     if (!sink) {
         return std::unexpected(sink.error());
     }
+    // Lines logged before the file was opened reach it first, in order; appends wait on the
+    // file lock until the file takes over.
+    const std::lock_guard file_lock(file_mutex_);
     {
-        // Lines logged before the file was opened reach it first, in order.
-        const std::lock_guard lock(list_mutex_);
+        const std::lock_guard list_lock(list_mutex_);
         std::string terminated;
         for (const std::string& line : recent_lines_) {
             terminated.assign(line);
@@ -55,10 +59,7 @@ std::expected<LogFilePaths, std::error_code> DiagLog::open_file(const std::files
             sink->write_line(terminated);
         }
     }
-    {
-        const std::lock_guard lock(file_mutex_);
-        file_ = std::move(*sink);
-    }
+    file_ = std::move(*sink);
     return LogFilePaths{log_folder / "brindmoor.log.1", log_folder / "brindmoor.log"};
 }
 

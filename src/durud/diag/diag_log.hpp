@@ -58,11 +58,12 @@ class DiagLog {
     TimeSource time_;
     EchoSink echo_;
 
-    // Never held together: append releases the list lock before taking the file lock.
-    mutable std::mutex list_mutex_;
-    std::deque<std::string> recent_lines_;
+    // Lock order: file_mutex_, then list_mutex_. Appends hold both so the list and the file
+    // agree; snapshots take only the list lock.
     std::mutex file_mutex_;
     std::optional<LogFileSink> file_;
+    mutable std::mutex list_mutex_;
+    std::deque<std::string> recent_lines_;
 };
 
 }  // namespace brindmoor::diag
