@@ -18,7 +18,10 @@ void echo_to_stderr(std::string_view terminated_line) {
 DiagLog::DiagLog(TimeSource time, EchoSink echo) : time_(std::move(time)), echo_(std::move(echo)) {}
 
 void DiagLog::append(std::string_view target, std::string_view message, bool echo) {
-    const std::string terminated = format_terminated_line(time_(), target, message);
+    // A bounded message keeps any caller from pinning unbounded memory in the recent lines.
+    const std::string terminated = message.size() > kMessageByteLimit
+                                       ? format_terminated_line(time_(), target, cap_text(message, kMessageByteLimit))
+                                       : format_terminated_line(time_(), target, message);
     if (echo) {
         echo_(terminated);
     }

@@ -80,6 +80,20 @@ void append_escaped(std::string& out, std::string_view text) {
     }
 }
 
+std::string cap_text(std::string_view text, std::size_t max_bytes) {
+    if (text.size() <= max_bytes) {
+        return std::string(text);
+    }
+    std::size_t keep = max_bytes > kTruncationMarker.size() ? max_bytes - kTruncationMarker.size() : 0;
+    // Back off to the start of the character the cut would split (continuation bytes are 10xxxxxx).
+    while (keep > 0 && (static_cast<unsigned char>(text[keep]) & 0xC0) == 0x80) {
+        --keep;
+    }
+    std::string capped(text.substr(0, keep));
+    capped += kTruncationMarker;
+    return capped;
+}
+
 std::string format_terminated_line(std::chrono::system_clock::time_point instant, std::string_view target,
                                    std::string_view message) {
     std::string line = format_time_of_day(instant);

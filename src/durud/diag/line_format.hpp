@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,17 @@ void append_hex_byte(std::string& out, unsigned char byte);
 // U+0080..U+009F as \u00HH. So a message can never start a line of its own in the
 // file or drive the terminal it is echoed to.
 void append_escaped(std::string& out, std::string_view text);
+
+// The most bytes of a message the log keeps; longer ones are cut by cap_text.
+inline constexpr std::size_t kMessageByteLimit = 16 * 1024;
+
+// Marks a text that cap_text cut short.
+inline constexpr std::string_view kTruncationMarker = "\u2026[truncated]";
+
+// text when it has at most max_bytes bytes; otherwise its longest prefix that ends on
+// a UTF-8 character boundary and leaves room for kTruncationMarker, followed by the
+// marker, so the result never exceeds max_bytes (nor the marker's own length).
+std::string cap_text(std::string_view text, std::size_t max_bytes);
 
 // "<time of day> [<target>] <message>" followed by a line feed.
 std::string format_terminated_line(std::chrono::system_clock::time_point instant, std::string_view target,

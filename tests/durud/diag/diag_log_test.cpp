@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "diag_test_support.hpp"
+#include "durud/diag/line_format.hpp"
 
 namespace brindmoor::diag {
 namespace {
@@ -105,6 +106,15 @@ TEST(DiagLogConcurrency, ManyWritersKeepEachThreadsOrderInListAndFile) {
     EXPECT_EQ(listed.size(), std::size_t{kThreads * kLinesPerThread});
     expect_per_thread_order(listed);
     expect_per_thread_order(split_lines(testing::read_file(folder.path() / "brindmoor.log")));
+}
+
+TEST_F(DiagLogTest, AHugeMessageIsKeptAsOneLineWithinTheCap) {
+    log.append("ui:page", std::string(1024 * 1024, 'm'), false);
+    const auto lines = split_lines(log.snapshot());
+    ASSERT_EQ(lines.size(), 1u);
+    const std::string prefix = "07:05:09.042 [ui:page] ";
+    EXPECT_EQ(lines[0].size(), prefix.size() + kMessageByteLimit);
+    EXPECT_TRUE(lines[0].ends_with("m\u2026[truncated]"));
 }
 
 }  // namespace

@@ -80,5 +80,29 @@ TEST(FormatTerminatedLine, MessageAndTargetCannotForgeALine) {
     EXPECT_EQ(line.find('\n'), line.size() - 1);
 }
 
+struct CapCase {
+    const char* name;
+    std::string input;
+    std::size_t max_bytes;
+    std::string expected;
+};
+
+TEST(CapText, CutsLongTextsAtACharacterBoundaryAndMarksThem) {
+    const std::string marker(kTruncationMarker);
+    const CapCase cases[] = {
+        {"short text stays", "abc", 20, "abc"},
+        {"exactly the cap stays", std::string(20, 'x'), 20, std::string(20, 'x')},
+        {"one over is cut with room for the marker", std::string(21, 'x'), 20,
+         std::string(20 - marker.size(), 'x') + marker},
+        {"a two-byte character is never split", std::string(4, 'x') + "\u00e9" + std::string(30, 'y'),
+         5 + marker.size(), "xxxx" + marker},
+        {"a four-byte character is never split", "a\U0001F3B8" + std::string(30, 'b'), 3 + marker.size(), "a" + marker},
+        {"a cap below the marker keeps only the marker", std::string(40, 'x'), 3, marker},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(cap_text(c.input, c.max_bytes), c.expected) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace brindmoor::diag
