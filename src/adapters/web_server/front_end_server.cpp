@@ -12,10 +12,9 @@
 #include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/http.hpp>
 #include <chrono>
-#include <ctime>
 #include <optional>
 
-#include "adapters/web_server/text_decoding.hpp"
+#include "adapters/web_server/request_answer.hpp"
 #include "durud/diag/diag.hpp"
 
 namespace brindmoor::adapters {
@@ -36,34 +35,6 @@ void close_on_exec(int descriptor) {
     fcntl(descriptor, F_SETFD, fcntl(descriptor, F_GETFD) | FD_CLOEXEC);
 }
 
-std::string http_date() {
-    const std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char text[64];
-    const auto length = std::strftime(text, sizeof text, "%a, %d %b %Y %H:%M:%S GMT", &utc);
-    return std::string(text, length);
-}
-
-http::response<http::string_body> answer(const AssetResolver& resolver, std::string_view target,
-                                         unsigned version, bool keep_alive) {
-    http::response<http::string_body> response;
-    response.version(version);
-    response.keep_alive(keep_alive);
-    response.set(http::field::date, http_date());
-    if (auto asset = resolver.resolve(request_path(target))) {
-        response.result(http::status::ok);
-        response.set(http::field::content_type, asset->content_type);
-        if (asset->policy) response.set("Content-Security-Policy", *asset->policy);
-        response.set(http::field::cache_control, "no-cache");
-        response.body() = std::move(asset->body);
-    } else {
-        response.result(http::status::internal_server_error);
-    }
-    response.prepare_payload();
-    return response;
-}
-
 asio::awaitable<void> serve_connection(beast::tcp_stream stream,
                                        std::shared_ptr<const AssetResolver> resolver) {
     beast::flat_buffer buffer;
@@ -72,7 +43,7 @@ asio::awaitable<void> serve_connection(beast::tcp_stream stream,
         stream.expires_after(kIdleTimeout);
         const auto [read_error, read_bytes] = co_await http::async_read(stream, buffer, request, kUseTuple);
         if (read_error) break;  // closed, timed out or malformed: drop the connection
-        auto response = answer(*resolver, request.target(), request.version(), request.keep_alive());
+        auto response = answer_request(*resolver, request.target(), request.version(), request.keep_alive());
         const bool keep_alive = response.keep_alive();
         stream.expires_after(kIdleTimeout);
         const auto [write_error, written] = co_await http::async_write(stream, response, kUseTuple);
