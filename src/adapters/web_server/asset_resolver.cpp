@@ -4,6 +4,7 @@
 
 #include "adapters/web_server/content_type.hpp"
 #include "adapters/web_server/text_decoding.hpp"
+#include "core/utf8_text.hpp"
 
 namespace brindmoor::adapters {
 namespace {
@@ -31,7 +32,7 @@ std::optional<ResolvedAsset> AssetResolver::resolve(std::string_view path) const
         if (!bytes) return std::nullopt;
         ResolvedAsset asset;
         if (key.ends_with(".html")) {
-            std::string text = sanitize_utf8(*bytes);
+            std::string text = core::sanitize_utf8(*bytes);
             if (policy_) {
                 auto policed = police_page(std::move(text), *policy_, table_.hash_sources(key), nonce_);
                 text = std::move(policed.text);

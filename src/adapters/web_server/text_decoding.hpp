@@ -7,9 +7,6 @@
 
 namespace brindmoor::adapters {
 
-// Replaces every invalid UTF-8 sequence with U+FFFD.
-std::string sanitize_utf8(std::string_view bytes);
-
 // Decodes %XX escapes (a '%' not followed by two hexadecimal digits stays as
 // it is), then replaces sequences that are not UTF-8 with U+FFFD.
 std::string percent_decode(std::string_view text);

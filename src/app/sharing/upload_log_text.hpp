@@ -1,0 +1,32 @@
+#pragma once
+
+// The log text a diagnostics upload carries: the log files joined, or the lines kept in
+// memory when the files yield nothing, cut to the upload cap.
+
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace brindmoor::app {
+
+inline constexpr std::size_t kUploadCap = 5'242'880;
+inline constexpr std::string_view kUploadTruncationMarker =
+    "[truncated: older lines dropped to fit the upload cap]\n";
+
+// Each readable file whole, in order, joined with nothing between, invalid UTF-8 replaced
+// by U+FFFD; a file that cannot be read is skipped. When that gives nothing, `snapshot()`
+// (every line in memory, each ended by a line feed).
+std::string collect_log_text(const std::vector<std::filesystem::path>& files,
+                             const std::function<std::string()>& snapshot);
+
+// Text longer than the cap keeps its last kUploadCap bytes, starting after the first line
+// feed in them (or at the next character boundary when they hold none), behind the marker.
+std::string cap_upload_text(std::string text);
+
+// "Brindmoor diagnostics (<system> <architecture>)" and a line feed.
+std::string_view upload_heading();
+
+}  // namespace brindmoor::app

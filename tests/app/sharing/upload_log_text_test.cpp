@@ -1,0 +1,71 @@
+#include "app/sharing/upload_log_text.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace brindmoor::app {
+namespace {
+
+namespace fs = std::filesystem;
+
+class CollectLogTextTest : public ::testing::Test {
+  protected:
+    fs::path folder = fs::temp_directory_path() / ("brindmoor-upload-" + std::to_string(::getpid()));
+    void SetUp() override { fs::create_directories(folder); }
+    void TearDown() override { fs::remove_all(folder); }
+    fs::path write(const char* name, std::string_view text) {
+        std::ofstream(folder / name, std::ios::binary) << text;
+        return folder / name;
+    }
+    static std::string memory() { return "memory 1\nmemory 2\n"; }
+};
+
+TEST_F(CollectLogTextTest, JoinsReadableFilesInOrderWithNothingBetween) {
+    const auto previous = write("brindmoor.log.1", "old line\n");
+    const auto current = write("brindmoor.log", "new line\n");
+    EXPECT_EQ(collect_log_text({previous, current}, memory), "old line\nnew line\n");
+    EXPECT_EQ(collect_log_text({folder / "missing", current}, memory), "new line\n");
+}
+
+TEST_F(CollectLogTextTest, InvalidUtf8BecomesReplacementCharacters) {
+    const auto file = write("brindmoor.log", "a\xFF" "b\n");
+    EXPECT_EQ(collect_log_text({file}, memory), "a\xEF\xBF\xBD" "b\n");
+}
+
+TEST_F(CollectLogTextTest, MemoryLinesWhenTheFilesGiveNothing) {
+    const auto empty = write("brindmoor.log", "");
+    EXPECT_EQ(collect_log_text({}, memory), memory());
+    EXPECT_EQ(collect_log_text({empty, folder / "missing"}, memory), memory());
+    EXPECT_EQ(collect_log_text({}, [] { return std::string(); }), "");
+}
+
+TEST(CapUploadText, KeepsTheNewestWholeLinesBehindTheMarker) {
+    const std::string marker(kUploadTruncationMarker);
+    ASSERT_EQ(marker.size(), 55u);
+
+    const std::string exact(kUploadCap, 'x');
+    EXPECT_EQ(cap_upload_text(exact), exact);
+
+    // One byte over: the window starts one byte in; the text after its first newline stays.
+    std::string over = "ab\n" + std::string(kUploadCap - 2, 'y');
+    ASSERT_EQ(over.size(), kUploadCap + 1);
+    EXPECT_EQ(cap_upload_text(over), marker + std::string(kUploadCap - 2, 'y'));
+
+    // No newline in the window: the window itself, moved to a character boundary.
+    std::string no_newline = "\xC3\xA9" + std::string(kUploadCap - 1, 'z');
+    ASSERT_EQ(no_newline.size(), kUploadCap + 1);
+    const std::string capped = cap_upload_text(no_newline);
+    EXPECT_EQ(capped, marker + std::string(kUploadCap - 1, 'z'));
+
+    std::string long_text(3 * kUploadCap, 'q');
+    for (std::size_t i = 0; i < long_text.size(); i += 100) long_text[i] = '\n';
+    EXPECT_LE(cap_upload_text(long_text).size(), kUploadCap + marker.size());
+}
+
+TEST(UploadHeading, NamesThePlatform) {
+    EXPECT_EQ(upload_heading(), "Brindmoor diagnostics (linux x86_64)\n");
+}
+
+}  // namespace
+}  // namespace brindmoor::app
