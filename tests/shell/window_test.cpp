@@ -75,9 +75,21 @@ class WindowTest : public testing::Test {
         return PermissionGate(std::move(granted), {"main"}, {UrlOrigin{"http", "localhost", server->port()}});
     }
 
-    // Opens the window with the given label, waits for the page, runs the steps
-    // in order and closes the application.
-    void run_window(const std::string& label, std::vector<PageStep> steps) {
+    // The main window as the program opens it, on the test's server.
+    WindowSettings window_settings(std::string label = "main") const {
+        return WindowSettings{.label = std::move(label),
+                              .url = page_url,
+                              .title = "Brindmoor",
+                              .width = 980,
+                              .height = 720,
+                              .min_width = 760,
+                              .min_height = 560,
+                              .frameless = true};
+    }
+
+    // Opens the window, waits for the page, runs the steps in order and closes
+    // the application.
+    void run_window(const WindowSettings& settings, std::vector<PageStep> steps) {
         AppConfig config = build_app_config();
         config.identifier = "com.brindmoor.tests.window" + std::to_string(getpid());
         DesktopApp app(config, gate_for_server(), commands, WebViewOptions{});
@@ -88,14 +100,7 @@ class WindowTest : public testing::Test {
         const int status = app.run(
             0, nullptr,
             {.setup = [&](DesktopApp& desktop) -> std::expected<void, std::string> {
-                 auto window = desktop.create_main_window(WindowSettings{.label = label,
-                                                                         .url = page_url,
-                                                                         .title = "Brindmoor",
-                                                                         .width = 980,
-                                                                         .height = 720,
-                                                                         .min_width = 760,
-                                                                         .min_height = 560,
-                                                                         .frameless = true});
+                 auto window = desktop.create_main_window(settings);
                  if (!window) return std::unexpected(window.error());
                  window_ = *window;
                  g_signal_connect(window_->view(), "load-changed", G_CALLBACK(&WindowTest::on_load), this);
@@ -190,7 +195,7 @@ TEST_F(WindowTest, ThePageCallsCommandsAndHearsEventsFromRuntimeThreads) {
                  [](std::string) -> asio::awaitable<CommandResult> { co_return std::string("not json"); });
 
     run_window(
-        "main",
+        window_settings(),
         {
             {"page shows the command's answer", wait_for_summary("Your library holds 2 tones."),
              "\"Your library holds 2 tones.\""},
@@ -227,7 +232,7 @@ TEST_F(WindowTest, AnotherWindowLabelIsRefusedAndHearsNoEvents) {
         called = true;
         co_return std::string("null");
     });
-    run_window("settings", {
+    run_window(window_settings("settings"), {
                                {"page shows the refusal",
                                 wait_for_summary("Command library_status is not allowed from this page."),
                                 "\"Command library_status is not allowed from this page.\""},
@@ -237,6 +242,30 @@ TEST_F(WindowTest, AnotherWindowLabelIsRefusedAndHearsNoEvents) {
                            });
     EXPECT_FALSE(called);
 }
+
+struct PageSizeCase {
+    std::string name;
+    int width;
+    int height;
+    std::string expected_json;
+};
+
+class PageSizeTest : public WindowTest, public testing::WithParamInterface<PageSizeCase> {};
+
+// Whatever frame the window draws (a solid border without a compositor), the
+// page itself gets the asked size, and never less than the minimum.
+TEST_P(PageSizeTest, ThePageGetsTheWindowSizeItAskedFor) {
+    WindowSettings settings = window_settings();
+    settings.width = GetParam().width;
+    settings.height = GetParam().height;
+    run_window(settings, {{"inner size", "return [window.innerWidth, window.innerHeight];",
+                           GetParam().expected_json}});
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, PageSizeTest,
+                         testing::Values(PageSizeCase{"opening_size", 980, 720, "[980,720]"},
+                                         PageSizeCase{"below_the_minimum", 300, 200, "[760,560]"}),
+                         [](const auto& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace brindmoor::shell
