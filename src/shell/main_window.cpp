@@ -46,11 +46,12 @@ FrameSize frame_around(GtkWindow* window, GtkWidget* content) {
 
 MainWindow::MainWindow(GtkApplication* application, const WindowSettings& settings,
                        const WebViewOptions& options, const std::vector<std::string>& page_scripts,
-                       std::unique_ptr<IpcBridge> bridge)
+                       std::unique_ptr<IpcBridge> bridge, const PermissionGate& gate)
     : label_(settings.label),
       window_(GTK_WINDOW(gtk_application_window_new(application))),
       view_(create_view(options, page_scripts)),
-      bridge_(std::move(bridge)) {
+      bridge_(std::move(bridge)),
+      navigation_(gate, options.open_url) {
     gtk_window_set_title(window_, settings.title.c_str());
     // The sizes are the page's: the minimum sits on the view, and the default
     // grows by whatever frame the window draws around it.
@@ -67,6 +68,7 @@ MainWindow::MainWindow(GtkApplication* application, const WindowSettings& settin
     const FrameSize frame = frame_around(window_, GTK_WIDGET(view_));
     gtk_window_set_default_size(window_, settings.width + frame.width, settings.height + frame.height);
     bridge_->attach(view_, window_);
+    navigation_.attach(view_);
     webkit_web_view_load_uri(view_, settings.url.c_str());
     gtk_window_present(window_);
 }
