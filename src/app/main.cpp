@@ -6,10 +6,9 @@
 #include "app/front_end_plugin.hpp"
 #include "app/setup.hpp"
 #include "runtime/runtime.hpp"
-#include "shell/app_plugins.hpp"
 #include "shell/build_settings.hpp"
 #include "shell/desktop_app.hpp"
-#include "shell/opener_plugin.hpp"
+#include "shell/program_plugins.hpp"
 
 int main(int argc, char** argv) {
     using namespace brindmoor;
@@ -21,10 +20,7 @@ int main(int argc, char** argv) {
         .controlled_by_automation = shell::build_settings::allow_automation};
 
     shell::DesktopApp desktop(context.config, context.gate, commands, view_options);
-    desktop.add_plugin(app::front_end_plugin(context.config, app::kFrontEndPort));
-    desktop.add_plugin(shell::opener_plugin());
-    desktop.add_plugin(shell::deep_link_plugin(desktop));
-    desktop.add_plugin(shell::process_plugin(desktop));
+    shell::add_program_plugins(desktop, app::front_end_plugin(context.config, app::kFrontEndPort));
 
     const int status = desktop.run(argc, argv, {.setup = app::setup, .on_run_event = app::on_run_event});
     runtime.shutdown();

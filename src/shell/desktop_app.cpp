@@ -142,6 +142,12 @@ std::vector<std::string> DesktopApp::page_scripts() const {
     return scripts;
 }
 
+std::vector<std::string> DesktopApp::plugin_names() const {
+    std::vector<std::string> names;
+    for (const auto& plugin : plugins_) names.push_back(plugin.name);
+    return names;
+}
+
 std::map<std::string, ShellCommand, std::less<>> DesktopApp::shell_commands() const {
     std::map<std::string, ShellCommand, std::less<>> commands;
     for (const auto& plugin : plugins_) commands.insert(plugin.commands.begin(), plugin.commands.end());
@@ -153,10 +159,13 @@ std::expected<MainWindow*, std::string> DesktopApp::create_main_window(const Win
         return std::unexpected(std::string("a window labelled ") + main_window_->label() + " exists");
     auto bridge = std::make_unique<IpcBridge>(settings.label, gate_, registry_, shell_commands());
     main_window_ = std::make_unique<MainWindow>(application_, settings, view_options_, page_scripts(),
-                                                std::move(bridge));
+                                                std::move(bridge), gate_);
     g_signal_connect(main_window_->window(), "close-request", G_CALLBACK(&DesktopApp::on_close_request),
                      this);
     events_->attach(main_window_->view(), settings.label);
+    for (const auto& plugin : plugins_) {
+        if (plugin.attach_view) plugin.attach_view(main_window_->view());
+    }
     return main_window_.get();
 }
 

@@ -62,6 +62,9 @@ class DesktopApp {
     void fail(const std::string& message);
 
     const AppConfig& config() const { return config_; }
+    const WebViewOptions& view_options() const { return view_options_; }
+    // The plug-ins' names in registration order.
+    std::vector<std::string> plugin_names() const;
     StateRegistry& state() { return state_; }
     EventEmitter& events() { return *events_; }
     const CommandRegistry& commands() const { return registry_; }

@@ -23,18 +23,39 @@ WebKitWebView* create_view(const WebViewOptions& options, const std::vector<std:
     return view;
 }
 
+// What the window draws around its content: without a compositor GTK gives an
+// undecorated window a solid border instead of a shadow, which would otherwise
+// come out of the page's size. Known once the window is realized.
+struct FrameSize {
+    int width = 0;
+    int height = 0;
+};
+
+FrameSize frame_around(GtkWindow* window, GtkWidget* content) {
+    const auto extra = [&](GtkOrientation orientation) {
+        int window_minimum = 0;
+        int content_minimum = 0;
+        gtk_widget_measure(GTK_WIDGET(window), orientation, -1, &window_minimum, nullptr, nullptr, nullptr);
+        gtk_widget_measure(content, orientation, -1, &content_minimum, nullptr, nullptr, nullptr);
+        return window_minimum - content_minimum;
+    };
+    return FrameSize{extra(GTK_ORIENTATION_HORIZONTAL), extra(GTK_ORIENTATION_VERTICAL)};
+}
+
 }  // namespace
 
 MainWindow::MainWindow(GtkApplication* application, const WindowSettings& settings,
                        const WebViewOptions& options, const std::vector<std::string>& page_scripts,
-                       std::unique_ptr<IpcBridge> bridge)
+                       std::unique_ptr<IpcBridge> bridge, const PermissionGate& gate)
     : label_(settings.label),
       window_(GTK_WINDOW(gtk_application_window_new(application))),
       view_(create_view(options, page_scripts)),
-      bridge_(std::move(bridge)) {
+      bridge_(std::move(bridge)),
+      navigation_(gate, options.open_url) {
     gtk_window_set_title(window_, settings.title.c_str());
-    gtk_window_set_default_size(window_, settings.width, settings.height);
-    gtk_widget_set_size_request(GTK_WIDGET(window_), settings.min_width, settings.min_height);
+    // The sizes are the page's: the minimum sits on the view, and the default
+    // grows by whatever frame the window draws around it.
+    gtk_widget_set_size_request(GTK_WIDGET(view_), settings.min_width, settings.min_height);
     if (settings.frameless) {
         // An empty title bar instead of none keeps GTK's client-side shadow and
         // resize borders while hiding the title bar.
@@ -43,7 +64,11 @@ MainWindow::MainWindow(GtkApplication* application, const WindowSettings& settin
         gtk_window_set_titlebar(window_, no_title_bar);
     }
     gtk_window_set_child(window_, GTK_WIDGET(view_));
+    gtk_widget_realize(GTK_WIDGET(window_));
+    const FrameSize frame = frame_around(window_, GTK_WIDGET(view_));
+    gtk_window_set_default_size(window_, settings.width + frame.width, settings.height + frame.height);
     bridge_->attach(view_, window_);
+    navigation_.attach(view_);
     webkit_web_view_load_uri(view_, settings.url.c_str());
     gtk_window_present(window_);
 }

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "shell/ipc_bridge.hpp"
+#include "shell/navigation_guard.hpp"
+#include "shell/url_opener.hpp"
 
 namespace brindmoor::shell {
 
@@ -30,13 +32,17 @@ struct WindowSettings {
 struct WebViewOptions {
     bool developer_tools = false;
     bool controlled_by_automation = false;
+    // Where links the user clicks out of the front end go.
+    UrlOpener open_url = open_with_system;
 };
 
 class MainWindow {
   public:
-    // Main thread. The window belongs to the application and is shown at once.
+    // Main thread. The window belongs to the application and is shown at once;
+    // it loads only what the gate's origins serve.
     MainWindow(GtkApplication* application, const WindowSettings& settings, const WebViewOptions& options,
-               const std::vector<std::string>& page_scripts, std::unique_ptr<IpcBridge> bridge);
+               const std::vector<std::string>& page_scripts, std::unique_ptr<IpcBridge> bridge,
+               const PermissionGate& gate);
     ~MainWindow();
     MainWindow(const MainWindow&) = delete;
     MainWindow& operator=(const MainWindow&) = delete;
@@ -50,6 +56,7 @@ class MainWindow {
     GtkWindow* window_;    // owned by GTK's window list while open
     WebKitWebView* view_;  // owned by the window
     std::unique_ptr<IpcBridge> bridge_;
+    NavigationGuard navigation_;
 };
 
 }  // namespace brindmoor::shell

@@ -1,7 +1,5 @@
 #include "shell/opener_plugin.hpp"
 
-#include "shell/opener_scope.hpp"
-
 namespace brindmoor::shell {
 namespace {
 
@@ -18,24 +16,17 @@ constexpr const char* kLinkClickScript = R"JS((() => {
   });
 })();)JS";
 
-CommandResult open_url(const ShellCall& call) {
-    const std::string url = string_argument(call.args, "url").value_or("");
-    if (auto allowed = check_openable(url); !allowed) return std::unexpected(allowed.error());
-    GError* error = nullptr;
-    if (!g_app_info_launch_default_for_uri(url.c_str(), nullptr, &error)) {
-        std::string text =
-            "Could not open " + url + ": " + (error != nullptr ? error->message : "unknown error");
-        g_clear_error(&error);
-        return std::unexpected(std::move(text));
-    }
-    return "null";
-}
-
 }  // namespace
 
-Plugin opener_plugin() {
+Plugin opener_plugin(UrlOpener open_url) {
     Plugin plugin{.name = "opener", .page_scripts = {kLinkClickScript}, .commands = {}, .start = {}};
-    plugin.commands["plugin:opener|open_url"] = open_url;
+    plugin.commands["plugin:opener|open_url"] =
+        [open_url = std::move(open_url)](const ShellCall& call) -> CommandResult {
+        if (auto opened = open_url(string_argument(call.args, "url").value_or("")); !opened) {
+            return std::unexpected(opened.error());
+        }
+        return "null";
+    };
     return plugin;
 }
 

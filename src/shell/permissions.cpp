@@ -111,8 +111,12 @@ std::expected<void, std::string> PermissionGate::check(const CallOrigin& call) c
 }
 
 bool PermissionGate::page_admitted(std::string_view window_label, std::string_view page_url) const {
-    if (std::ranges::find(window_labels_, window_label) == window_labels_.end()) return false;
-    const auto origin = parse_url_origin(page_url);
+    return std::ranges::find(window_labels_, window_label) != window_labels_.end() &&
+           origin_admitted(page_url);
+}
+
+bool PermissionGate::origin_admitted(std::string_view url) const {
+    const auto origin = parse_url_origin(url);
     return origin && std::ranges::find(origins_, *origin) != origins_.end();
 }
 

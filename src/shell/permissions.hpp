@@ -48,6 +48,9 @@ class PermissionGate {
     // Whether a page at this URL in this window may hear the core's events.
     bool page_admitted(std::string_view window_label, std::string_view page_url) const;
 
+    // Whether the URL is on one of the front end's origins, in any window.
+    bool origin_admitted(std::string_view url) const;
+
   private:
     std::vector<std::string> commands_;  // sorted
     std::vector<std::string> window_labels_;

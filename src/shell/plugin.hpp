@@ -7,6 +7,7 @@
 
 #include <gtk/gtk.h>
 #include <jsc/jsc.h>
+#include <webkit/webkit.h>
 
 #include <expected>
 #include <functional>
@@ -35,6 +36,9 @@ struct Plugin {
     // Runs in the first instance when the application starts, before any
     // window exists; an error stops the program from showing its window.
     std::function<std::expected<void, std::string>()> start;
+    // Runs on the main thread once the main window's view exists, before its
+    // page runs.
+    std::function<void(WebKitWebView*)> attach_view = {};
 };
 
 // A JSON array of the texts.

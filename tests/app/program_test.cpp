@@ -82,8 +82,10 @@ TEST_F(ProgramTest, ServesTheFrontEndAndShowsItsWindow) {
     ASSERT_TRUE(program.wait_for_line(kServedLine)) << program.output();
     const auto window = testing::wait_for_window("Brindmoor");
     ASSERT_TRUE(window.has_value()) << program.output();
-    EXPECT_EQ(window->width, 980);
-    EXPECT_EQ(window->height, 720);
+    // The page inside gets exactly 980 x 720 (the shell's window tests measure it);
+    // the window may add a frame around it.
+    EXPECT_GE(window->width, 980);
+    EXPECT_GE(window->height, 720);
 
     const auto page = get("/index.html");
     const auto script_key = [&] {
