@@ -24,6 +24,10 @@ using Error = std::unique_ptr<GError, ErrorDeleter>;
 using Service = std::unique_ptr<SecretService, ObjectDeleter>;
 using Attributes = std::unique_ptr<GHashTable, TableDeleter>;
 using Value = std::unique_ptr<SecretValue, ValueDeleter>;
+struct ItemListDeleter {
+    void operator()(GList* items) const { g_list_free_full(items, g_object_unref); }
+};
+using ItemList = std::unique_ptr<GList, ItemListDeleter>;
 
 const SecretSchema* entry_schema() {
     static const SecretSchema schema = {
@@ -99,11 +103,25 @@ std::expected<void, std::string> KeychainStore::remove(std::string_view key) {
     if (!service) {
         return std::unexpected(service.error());
     }
+    // A plain clear passes over items of a locked keyring and still reports success, so
+    // the items are searched for locked ones too, unlocked through the desktop's prompt,
+    // and deleted one by one. None found: there was no entry, which is success.
     GError* raw = nullptr;
-    secret_service_clear_sync(service->get(), entry_schema(), entry_attributes(service_, key).get(), nullptr, &raw);
+    ItemList items(secret_service_search_sync(service->get(), entry_schema(), entry_attributes(service_, key).get(),
+                                              static_cast<SecretSearchFlags>(SECRET_SEARCH_ALL | SECRET_SEARCH_UNLOCK),
+                                              nullptr, &raw));
     Error error(raw);
-    if (error) {  // no error and nothing removed: there was no entry, which is success
+    if (error) {
         return std::unexpected("Could not delete from the keychain: " + describe(error));
+    }
+    for (GList* entry = items.get(); entry != nullptr; entry = entry->next) {
+        auto* item = static_cast<SecretItem*>(entry->data);
+        if (secret_item_get_locked(item)) {
+            return std::unexpected(std::string("Could not delete from the keychain: the keyring is locked."));
+        }
+        if (!secret_item_delete_sync(item, nullptr, &raw)) {
+            return std::unexpected("Could not delete from the keychain: " + describe(Error(raw)));
+        }
     }
     return {};
 }
