@@ -42,13 +42,13 @@ LibraryResult<RestoreSummary> restore_backup(LibraryController& controller, Back
                                              std::string_view path) {
     const auto text = read_restorable(store, path);
     if (!text) return fail(unreadable_text);
-    const auto document = parse_transfer_document(*text);
+    auto document = parse_transfer_document(*text);
     if (!document) {
         return fail(document.error() == TransferError::UnsupportedVersion ? newer_version_text : invalid_text);
     }
     return controller.with_lock([&](LockedLibrary& library) -> LibraryResult<RestoreSummary> {
         auto snapshot = library.snapshot();
-        RestoredLibrary restored = rebuild_library(*document, library.ids(), library.now());
+        RestoredLibrary restored = rebuild_library(std::move(*document), library.ids(), library.now());
         const RestoreSummary summary{restored.tones.size(), restored.categories.size()};
         library.state().tones = std::move(restored.tones);
         library.state().categories = std::move(restored.categories);

@@ -13,12 +13,12 @@ double restored_time(std::string_view text, double restore_time) {
     return parse_transfer_time(text).value_or(restore_time);
 }
 
-UserTone restored_tone(const TransferTone& record, CategoryRestoreState& categories,
+UserTone restored_tone(TransferTone& record, CategoryRestoreState& categories,
                        std::unordered_set<std::string>& used_tone_ids) {
     const double now = categories.restore_time;
     std::string id = restored_id(categories.ids, record.id, used_tone_ids);
     std::string source_meta_id(record.source_meta_id ? trim_white_space(*record.source_meta_id) : "");
-    UserTone tone = new_user_tone(std::move(id), record.name, record.payload, record.amp_dsp_id,
+    UserTone tone = new_user_tone(std::move(id), record.name, std::move(record.payload), record.amp_dsp_id,
                                   std::move(source_meta_id), now);
     tone.created_at = restored_time(record.created_at, now);
     tone.updated_at = restored_time(record.updated_at, now);
@@ -62,7 +62,7 @@ std::optional<std::string> restore_category(CategoryRestoreState& state, std::st
     return id;
 }
 
-RestoredLibrary rebuild_library(const TransferDocument& document, core::IdGenerator& ids, double restore_time) {
+RestoredLibrary rebuild_library(TransferDocument document, core::IdGenerator& ids, double restore_time) {
     CategoryRestoreState categories(ids, restore_time);
     for (const TransferCategory& record : document.categories) {
         restore_category(categories, record.name, record.icon_name, record.color_key, record.id);
@@ -70,7 +70,7 @@ RestoredLibrary rebuild_library(const TransferDocument& document, core::IdGenera
     std::unordered_set<std::string> used_tone_ids;
     RestoredLibrary restored;
     restored.tones.reserve(document.tones.size());
-    for (const TransferTone& record : document.tones) {
+    for (TransferTone& record : document.tones) {
         restored.tones.push_back(restored_tone(record, categories, used_tone_ids));
     }
     restored.categories = std::move(categories.categories);

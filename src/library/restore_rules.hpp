@@ -36,11 +36,12 @@ std::optional<std::string> restore_category(CategoryRestoreState& state, std::st
                                             std::string_view icon_name, std::string_view color_key,
                                             const std::optional<std::string>& candidate_id);
 
-// The library's new tones and categories built from a checked document.
+// The library's new tones and categories built from a checked document, whose payloads
+// move into the tones.
 struct RestoredLibrary {
     std::vector<UserTone> tones;
     std::vector<ToneCategory> categories;
 };
-RestoredLibrary rebuild_library(const TransferDocument& document, core::IdGenerator& ids, double restore_time);
+RestoredLibrary rebuild_library(TransferDocument document, core::IdGenerator& ids, double restore_time);
 
 }  // namespace brindmoor::library

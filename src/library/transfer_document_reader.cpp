@@ -1,7 +1,7 @@
 // Reads the backup document. Every record may come as an object (keys in any order,
 // unknown keys skipped, a known key at most once) or as an array of its values in
-// field order. The version is probed first, so a document of another version is
-// reported as such whatever its shape.
+// field order. A well-formed version other than 1 is reported as such whatever the
+// rest of the text holds.
 #include <array>
 #include <optional>
 
@@ -194,14 +194,24 @@ bool times_read(const TransferDocument& document) {
 }  // namespace
 
 std::expected<TransferDocument, TransferError> parse_transfer_document(std::string_view text) {
+    // The document read whole answers most texts in one pass; only a text it refuses, or
+    // a positional top level (which the version probe, having one field, refuses), needs
+    // the probe to tell another version from a damaged file.
+    auto document = read_whole(text, document_fields, document_fields.size());
+    const std::size_t first = text.find_first_not_of(" \t\n\r");
+    const bool top_level_array = first != std::string_view::npos && text[first] == '[';
+    if (document && !top_level_array) {
+        if (document->version != TransferDocument::current_version) {
+            return std::unexpected(TransferError::UnsupportedVersion);
+        }
+        if (!times_read(*document)) return std::unexpected(TransferError::Invalid);
+        return std::move(*document);
+    }
     const auto probe = read_whole(text, probe_fields, probe_fields.size());
-    if (!probe) return std::unexpected(TransferError::Invalid);
-    if (probe->version != TransferDocument::current_version) {
+    if (probe && probe->version != TransferDocument::current_version) {
         return std::unexpected(TransferError::UnsupportedVersion);
     }
-    auto document = read_whole(text, document_fields, document_fields.size());
-    if (!document || !times_read(*document)) return std::unexpected(TransferError::Invalid);
-    return std::move(*document);
+    return std::unexpected(TransferError::Invalid);
 }
 
 }  // namespace brindmoor::library

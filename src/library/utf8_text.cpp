@@ -24,9 +24,19 @@ void walk_utf8(std::string_view text, Each each) {
 }  // namespace
 
 bool is_valid_utf8(std::string_view text) {
-    bool valid = true;
-    walk_utf8(text, [&valid](bool character, std::int32_t, std::int32_t) { valid = valid && character; });
-    return valid;
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+    const auto length = static_cast<std::int32_t>(text.size());
+    std::int32_t at = 0;
+    while (at < length) {
+        if (bytes[at] < 0x80) {  // most of a document is ASCII
+            ++at;
+            continue;
+        }
+        UChar32 c = 0;
+        U8_NEXT(bytes, at, length, c);
+        if (c < 0) return false;
+    }
+    return true;
 }
 
 std::string replace_invalid_utf8(std::string_view text) {
