@@ -13,6 +13,7 @@
 #include "adapters/library_file_store/library_file_format.hpp"
 #include "library/library_controller.hpp"
 #include "library/library_state.hpp"
+#include "bench_sources.hpp"
 #include "synthetic_library.hpp"
 
 namespace {
@@ -22,18 +23,8 @@ using namespace brindmoor;
 
 constexpr std::size_t library_size = 10'000;
 
-class FixedClock final : public core::Clock {
-  public:
-    double now() const override { return 1800000000.0; }
-};
-
-class CountingIds final : public core::IdGenerator {
-  public:
-    std::string new_id() override { return "bench-" + std::to_string(++drawn_); }
-
-  private:
-    std::size_t drawn_ = 0;
-};
+using library::bench::CountingIds;
+using library::bench::FixedClock;
 
 // A folder of its own for the benchmark's files, removed at the end.
 struct BenchFolder {

@@ -1,0 +1,117 @@
+#include "adapters/backup_store/file_backup_files.hpp"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <memory>
+
+#include "adapters/library_file_store/file_descriptor.hpp"
+#include "adapters/library_file_store/file_io.hpp"
+
+namespace brindmoor::adapters {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string last_error_text() {
+    return os_error_text(std::error_code(errno, std::system_category()));
+}
+
+struct CloseDirectory {
+    void operator()(DIR* directory) const { ::closedir(directory); }
+};
+
+bool is_regular(const struct stat& info, std::uint64_t max_bytes) {
+    return S_ISREG(info.st_mode) && static_cast<std::uint64_t>(info.st_size) <= max_bytes;
+}
+
+}  // namespace
+
+std::expected<std::vector<library::FolderEntry>, std::string> FileBackupFiles::list_folder(const fs::path& dir) {
+    struct stat info {};
+    if (::stat(dir.c_str(), &info) != 0) return std::vector<library::FolderEntry>{};
+    std::unique_ptr<DIR, CloseDirectory> directory(::opendir(dir.c_str()));
+    if (!directory) return std::unexpected(last_error_text());
+    std::vector<library::FolderEntry> entries;
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(directory.get());
+        if (entry == nullptr) break;
+        const std::string_view name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        struct stat entry_info {};
+        const bool regular = ::fstatat(::dirfd(directory.get()), entry->d_name, &entry_info, 0) == 0 &&
+                             S_ISREG(entry_info.st_mode);
+        entries.push_back(library::FolderEntry{std::string(name), regular});
+    }
+    if (errno != 0) return std::unexpected(last_error_text());
+    return entries;
+}
+
+bool FileBackupFiles::exists(const fs::path& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
+std::expected<void, std::string> FileBackupFiles::create_folder(const fs::path& dir) {
+    std::error_code error;
+    fs::create_directories(dir, error);
+    if (error) return std::unexpected(os_error_text(error));
+    return {};
+}
+
+std::expected<void, std::string> FileBackupFiles::write_file(const fs::path& path, std::string_view bytes) {
+    FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644));
+    if (!file.valid()) return std::unexpected(last_error_text());
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(file.get(), bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return std::unexpected(last_error_text());
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    if (::fsync(file.get()) != 0 || !file.close()) return std::unexpected(last_error_text());
+    return {};
+}
+
+std::expected<void, std::string> FileBackupFiles::rename_file(const fs::path& from, const fs::path& to) {
+    if (::rename(from.c_str(), to.c_str()) != 0) return std::unexpected(last_error_text());
+    return {};
+}
+
+bool FileBackupFiles::remove_file(const fs::path& path) {
+    return ::unlink(path.c_str()) == 0;
+}
+
+std::optional<fs::path> FileBackupFiles::resolve(const fs::path& path) {
+    std::error_code error;
+    fs::path resolved = fs::canonical(path, error);
+    if (error) return std::nullopt;
+    return resolved;
+}
+
+std::optional<std::string> FileBackupFiles::read_regular_file(const fs::path& path, std::uint64_t max_bytes) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !is_regular(info, max_bytes)) return std::nullopt;
+    // Not blocking: should the entry have been swapped for a pipe since, opening still
+    // returns, and the check below refuses it.
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!file.valid() || ::fstat(file.get(), &info) != 0 || !is_regular(info, max_bytes)) return std::nullopt;
+    std::string bytes(static_cast<std::size_t>(info.st_size), '\0');
+    std::size_t filled = 0;
+    // Stops at the size seen, so a file that keeps growing is not read past the limit.
+    while (filled < bytes.size()) {
+        const ssize_t got = ::read(file.get(), bytes.data() + filled, bytes.size() - filled);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        filled += static_cast<std::size_t>(got);
+    }
+    if (filled != bytes.size()) return std::nullopt;
+    return bytes;
+}
+
+}  // namespace brindmoor::adapters

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace brindmoor::library {
+
+// One entry of a folder.
+struct FolderEntry {
+    std::string name;
+    bool regular_file = false;  // after following links
+};
+
+// The file work of backups and restore. Every operation blocks the calling thread;
+// error texts are the system's descriptions.
+class BackupFiles {
+  public:
+    virtual ~BackupFiles() = default;
+
+    // The folder's entries in the order the system gives them; entries that cannot be
+    // read are left out. A missing folder has none; a folder that exists but cannot be
+    // read is an error.
+    virtual std::expected<std::vector<FolderEntry>, std::string> list_folder(const std::filesystem::path& dir) = 0;
+
+    // Whether something is at the path (its metadata can be read).
+    virtual bool exists(const std::filesystem::path& path) = 0;
+
+    // Creates the folder and its missing parents.
+    virtual std::expected<void, std::string> create_folder(const std::filesystem::path& dir) = 0;
+
+    // Creates or replaces the file with `bytes`, flushed to disk.
+    virtual std::expected<void, std::string> write_file(const std::filesystem::path& path,
+                                                        std::string_view bytes) = 0;
+
+    // Renames within one folder, replacing a file of the new name.
+    virtual std::expected<void, std::string> rename_file(const std::filesystem::path& from,
+                                                         const std::filesystem::path& to) = 0;
+
+    // Deletes a file; whether that worked.
+    virtual bool remove_file(const std::filesystem::path& path) = 0;
+
+    // The absolute path with every link resolved; none when it does not resolve.
+    virtual std::optional<std::filesystem::path> resolve(const std::filesystem::path& path) = 0;
+
+    // The content of a regular file (links followed) of at most `max_bytes`. None for
+    // anything else (a folder, a pipe, a device, a larger file), which is not read at
+    // all, and when reading fails.
+    virtual std::optional<std::string> read_regular_file(const std::filesystem::path& path,
+                                                         std::uint64_t max_bytes) = 0;
+};
+
+}  // namespace brindmoor::library

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace brindmoor::library {
+
+// A UTC moment as the backup document writes it, "YYYY-MM-DDTHH:MM:SSZ", in whole
+// seconds (the floor). NaN counts as 0 and values beyond the 64-bit second range
+// saturate; years before 1 and after 9999 are written with all their digits
+// (year -1 is "-001").
+std::string format_transfer_time(double seconds);
+
+// Reads a UTC date and time text into seconds since 1970, fraction included. Accepts
+// what format_transfer_time writes and more: surrounding white space, seconds left
+// out, a fraction after the seconds, no final "Z". None for anything else, and for a
+// moment whose second count does not fit in 64 bits.
+std::optional<double> parse_transfer_time(std::string_view text);
+
+}  // namespace brindmoor::library

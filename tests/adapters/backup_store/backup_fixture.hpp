@@ -1,0 +1,105 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "adapters/backup_store/file_backup_files.hpp"
+#include "adapters/library_file_store/temp_folder.hpp"
+#include "library/backup_store.hpp"
+#include "library/backups.hpp"
+#include "library/library_fakes.hpp"
+
+namespace brindmoor::adapters::testing {
+
+// Real files, with writes or renames that fail on demand (a full disk, a rename the
+// system refuses).
+class FailingBackupFiles final : public library::BackupFiles {
+  public:
+    std::expected<std::vector<library::FolderEntry>, std::string> list_folder(
+        const std::filesystem::path& dir) override {
+        return real.list_folder(dir);
+    }
+    bool exists(const std::filesystem::path& path) override { return real.exists(path); }
+    std::expected<void, std::string> create_folder(const std::filesystem::path& dir) override {
+        return real.create_folder(dir);
+    }
+    std::expected<void, std::string> write_file(const std::filesystem::path& path, std::string_view bytes) override {
+        if (!disk_full) return real.write_file(path, bytes);
+        // Like a full disk: part of the file is there.
+        (void)real.write_file(path, bytes.substr(0, bytes.size() / 2));
+        return std::unexpected("No space left on device (os error 28)");
+    }
+    std::expected<void, std::string> rename_file(const std::filesystem::path& from,
+                                                 const std::filesystem::path& to) override {
+        if (rename_fails) return std::unexpected("Permission denied (os error 13)");
+        return real.rename_file(from, to);
+    }
+    bool remove_file(const std::filesystem::path& path) override { return real.remove_file(path); }
+    std::optional<std::filesystem::path> resolve(const std::filesystem::path& path) override {
+        return real.resolve(path);
+    }
+    std::optional<std::string> read_regular_file(const std::filesystem::path& path,
+                                                 std::uint64_t max_bytes) override {
+        return real.read_regular_file(path, max_bytes);
+    }
+
+    FileBackupFiles real;
+    bool disk_full = false;
+    bool rename_fails = false;
+};
+
+// A library over an in-memory store and a backups folder in a fresh temporary folder.
+class BackupTest : public ::testing::Test {
+  protected:
+    BackupTest() { open(); }
+
+    void open(library::LibraryDocument initial = {}) {
+        store = std::make_shared<library::testing::MemoryStore>(std::move(initial));
+        controller = library::new_library_controller(store, clock, ids);
+    }
+
+    library::UserTone add_tone(const std::string& name) {
+        auto tone = controller->save_tone(name, library::testing::tone_with_amp("Twin"), "");
+        EXPECT_TRUE(tone.has_value());
+        return *tone;
+    }
+
+    library::BackupOutcome back_up() { return run_backup(*controller, backups, "manual"); }
+
+    std::string written_name(const library::BackupOutcome& outcome) {
+        const auto* written = std::get_if<library::BackupWritten>(&outcome);
+        EXPECT_NE(written, nullptr);
+        return written ? written->file_name : std::string();
+    }
+
+    // The names in the backups folder, sorted.
+    std::vector<std::string> folder_names() const {
+        std::vector<std::string> names;
+        std::error_code ignored;
+        for (const auto& entry : std::filesystem::directory_iterator(dir(), ignored)) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    std::filesystem::path dir() const { return folder.path() / "Backups"; }
+
+    TempFolder folder;
+    std::shared_ptr<library::testing::ManualClock> clock =
+        std::make_shared<library::testing::ManualClock>(1741539871.0);
+    std::shared_ptr<library::testing::ManualClock> name_clock =
+        std::make_shared<library::testing::ManualClock>(1741539871.0);
+    std::shared_ptr<library::testing::CountingIds> ids = std::make_shared<library::testing::CountingIds>();
+    std::shared_ptr<FailingBackupFiles> files = std::make_shared<FailingBackupFiles>();
+    library::BackupStore backups{dir(), library::BackupStore::default_keep, files, name_clock};
+    std::shared_ptr<library::testing::MemoryStore> store;
+    std::shared_ptr<library::LibraryController> controller;
+};
+
+}  // namespace brindmoor::adapters::testing
