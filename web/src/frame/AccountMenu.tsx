@@ -13,7 +13,7 @@ export function AccountMenu({ open, onOpenChange, actions }: { open: boolean; on
   return (
     <DropdownMenu open={open} onOpenChange={onOpenChange}>
       <DropdownMenuTrigger asChild>
-        <SidebarMenuButton size="lg" tooltip="Account" className="min-w-0 flex-1">
+        <SidebarMenuButton size="lg" tooltip="Account" className="min-w-0 flex-1 group-data-[collapsible=icon]:p-0.5!">
           <span
             aria-hidden
             className="flex size-7 shrink-0 items-center justify-center rounded-full bg-avatar text-xs font-medium text-avatar-foreground"
