@@ -12,6 +12,8 @@ export default defineConfig({
     cssCodeSplit: false,
     modulePreload: false,
     assetsInlineLimit: 0,
+    // One script by design; its size is watched by the start-up benchmark instead.
+    chunkSizeWarningLimit: 2048,
     rollupOptions: {
       output: {
         inlineDynamicImports: true,

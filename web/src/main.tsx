@@ -1,10 +1,27 @@
+import { QueryClientProvider } from "@tanstack/react-query";
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
-import { App } from "./App";
+import { readStorage, storageKeys } from "./core/storage";
+import { MainWindow } from "./frame/MainWindow";
+import { createQueryClient } from "./frame/queryClient";
+import { Toaster } from "./ui/toaster";
+import { TooltipProvider } from "./ui/tooltip";
 import "./index.css";
 
-createRoot(document.getElementById("root")!).render(
+const sidebarColor = readStorage(storageKeys.chromeBackgroundColor);
+if (sidebarColor) document.documentElement.style.setProperty("--sidebar", sidebarColor);
+else document.documentElement.style.removeProperty("--sidebar");
+
+const root = document.getElementById("root");
+if (!root) throw new Error("Could not find the root element.");
+
+createRoot(root).render(
   <StrictMode>
-    <App />
+    <QueryClientProvider client={createQueryClient()}>
+      <TooltipProvider>
+        <MainWindow />
+        <Toaster />
+      </TooltipProvider>
+    </QueryClientProvider>
   </StrictMode>,
 );

@@ -1,0 +1,114 @@
+import { act, cleanup, render, screen } from "@testing-library/react";
+import { afterEach, describe, expect, it, vi } from "vitest";
+import { installFakeShell, type FakeShell } from "../test-shell";
+import { accountApi, ampApi, libraryApi, mellixApi, uiLog } from "./api";
+import { liveLibraryStatus } from "./liveSnapshot";
+import type { DurudTonePayload, LibraryStatus } from "./types";
+
+let shell: FakeShell | undefined;
+afterEach(() => {
+  cleanup();
+  shell?.remove();
+  shell = undefined;
+  vi.restoreAllMocks();
+});
+
+const payload = { sigpath: [], meta: {} } as unknown as DurudTonePayload;
+const status = (count: number) => ({ tones: Array.from({ length: count }, () => ({})) }) as unknown as LibraryStatus;
+
+describe("API objects", () => {
+  it.each([
+    { name: "saveCloudTone without a time sends cloudUpdatedAt null", call: () => libraryApi.saveCloudTone("n", payload, "c1", "Rock", true), cmd: "library_save_cloud_tone", args: { name: "n", payload, cloudId: "c1", cloudUpdatedAt: null, cloudCategoryName: "Rock", isFavorited: true } },
+    { name: "browseTones sends its three arguments", call: () => accountApi.browseTones(1, null, 20), cmd: "browse_tones", args: { page: 1, keyword: null, pageSize: 20 } },
+    { name: "assignCategory sends a null category", call: () => libraryApi.assignCategory(["a"], null), cmd: "library_assign_category", args: { ids: ["a"], categoryId: null } },
+    { name: "sendParameter sends dspId, index and value", call: () => ampApi.sendParameter("Fuzz", 1, 0.5), cmd: "durud_send_parameter", args: { dspId: "Fuzz", index: 1, value: 0.5 } },
+  ])("$name", async ({ call, cmd, args }) => {
+    shell = installFakeShell({ [cmd]: { ok: true, value: null } });
+    await call();
+    expect(shell.calls).toEqual([{ cmd, args }]);
+  });
+
+  it("submit without a preferred language sends en-US", async () => {
+    shell = installFakeShell({ mellix_submit: { ok: true, value: null } });
+    vi.spyOn(navigator, "language", "get").mockReturnValue("");
+    await mellixApi.submit("warm", null, null);
+    expect(shell.calls[0].args).toEqual({ prompt: "warm", ampPayload: null, deviceName: null, locale: "en-US" });
+  });
+
+  it("uiLog without the core still writes its console line and raises nothing", async () => {
+    const debug = vi.spyOn(console, "debug").mockImplementation(() => {});
+    expect(() => uiLog("hello")).not.toThrow();
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    expect(debug).toHaveBeenCalledWith("[ui:tone] hello");
+  });
+
+  it("subscribe with only onToneReported hears that event and no other", async () => {
+    shell = installFakeShell({});
+    const reported = vi.fn();
+    const end = ampApi.subscribe({ onToneReported: reported });
+    shell.emit("durud:connection-phase", "connected");
+    shell.emit("durud:tone-reported", payload);
+    expect(reported).toHaveBeenCalledExactlyOnceWith(payload);
+    end();
+    shell.emit("durud:tone-reported", payload);
+    expect(reported).toHaveBeenCalledTimes(1);
+  });
+
+  it("onAmpContact is called without an argument", () => {
+    shell = installFakeShell({});
+    const contact = vi.fn();
+    const end = ampApi.subscribe({ onAmpContact: contact });
+    shell.emit("durud:amp-contact", null);
+    expect(contact).toHaveBeenCalledExactlyOnceWith();
+    end();
+  });
+});
+
+function LibraryCount() {
+  const value = liveLibraryStatus();
+  return <p data-testid="count">{value ? value.tones.length : "none"}</p>;
+}
+
+describe("liveSnapshot", () => {
+  it("an event before the fetch answer wins", async () => {
+    let answer!: (reply: { ok: true; value: unknown }) => void;
+    shell = installFakeShell({ library_status: new Promise((resolve) => (answer = resolve)) });
+    render(<LibraryCount />);
+    await act(async () => shell!.emit("library:status", status(3)));
+    await act(async () => answer({ ok: true, value: status(1) }));
+    expect(screen.getByTestId("count").textContent).toBe("3");
+  });
+
+  it("a failed fetch leaves nothing until the first event", async () => {
+    shell = installFakeShell({ library_status: { ok: false, error: "no" } });
+    render(<LibraryCount />);
+    await act(async () => {});
+    expect(screen.getByTestId("count").textContent).toBe("none");
+    await act(async () => shell!.emit("library:status", status(2)));
+    expect(screen.getByTestId("count").textContent).toBe("2");
+  });
+
+  it("a view gone before registration ends the subscription once it registers", async () => {
+    const { followSnapshot } = await import("./liveSnapshot");
+    let register!: (unlisten: () => void) => void;
+    let heard: ((value: number) => void) | undefined;
+    const unlisten = vi.fn();
+    const deliver = vi.fn();
+    const subscribe = (handler: (value: number) => void) => {
+      heard = handler;
+      let ended = false;
+      let registered: (() => void) | undefined;
+      register = (stop) => (ended ? stop() : (registered = stop));
+      return () => {
+        ended = true;
+        registered?.();
+      };
+    };
+    const end = followSnapshot(subscribe, () => new Promise<number>(() => {}), deliver);
+    end();
+    register(unlisten);
+    heard!(5);
+    expect(unlisten).toHaveBeenCalledTimes(1);
+    expect(deliver).not.toHaveBeenCalled();
+  });
+});
