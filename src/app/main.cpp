@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "adapters/http/curl_http_client.hpp"
 #include "app/amp_exit.hpp"
 #include "app/app_context.hpp"
 #include "app/commands/dispatcher.hpp"
@@ -29,7 +30,13 @@ int main(int argc, char** argv) {
     desktop.add_plugin(shell::deep_link_plugin(desktop));
     desktop.add_plugin(shell::process_plugin(desktop));
     app::commands::Dispatcher dispatcher(commands, desktop.state(), runtime.blocking());
-    app::commands::install_commands(dispatcher);
+    app::commands::install_commands(
+        dispatcher, {.sharing_client = []() -> core::HttpExchange& {
+                         static adapters::CurlHttpClient client;
+                         return client;
+                     },
+                     .app_version = context.config.version,
+                     .app_identifier = context.config.identifier});
 
     app::AmpExit amp_exit;
     app::SetupContext setup_context{.runtime = runtime, .amp_exit = amp_exit};

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/commands/command_services.hpp"
 #include "app/commands/dispatcher.hpp"
 
 namespace brindmoor::app::commands {
@@ -14,6 +15,7 @@ void add_snapshot_commands(Dispatcher& dispatcher);
 void add_library_commands(Dispatcher& dispatcher);
 void add_category_commands(Dispatcher& dispatcher);
 void add_log_commands(Dispatcher& dispatcher);
+void add_sharing_commands(Dispatcher& dispatcher, const CommandServices& services);
 
 // The component of a ui_log line: "ui:" and the page's tag, at most 64 bytes of it.
 std::string ui_log_component(std::string_view tag);

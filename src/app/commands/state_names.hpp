@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "app/commands/dispatcher.hpp"
+#include "app/log_paths.hpp"
 #include "durud/session/session_handle.hpp"
 #include "library/library_controller.hpp"
 
@@ -18,6 +19,11 @@ struct StateName<durud::SessionHandle> {
 template <>
 struct StateName<library::LibraryController> {
     static constexpr std::string_view value = "library";
+};
+
+template <>
+struct StateName<LogPaths> {
+    static constexpr std::string_view value = "paths";
 };
 
 }  // namespace brindmoor::app::commands

@@ -30,7 +30,7 @@ class CommandFixture : public ::testing::Test {
   protected:
     CommandFixture() {
         Dispatcher dispatcher(registry, states, runtime.blocking());
-        install_commands(dispatcher);
+        install_commands(dispatcher, services);
     }
     ~CommandFixture() override { runtime.shutdown(); }
 
@@ -72,6 +72,18 @@ class CommandFixture : public ::testing::Test {
 
     static shell::CommandResult rejected(std::string text) { return std::unexpected(std::move(text)); }
 
+    // No web service is reachable from these tests.
+    class UnreachableService final : public core::HttpExchange {
+      public:
+        boost::asio::awaitable<std::expected<core::HttpResponse, std::string>> send(core::HttpRequest) override {
+            co_return std::unexpected(std::string("no network in this test"));
+        }
+    };
+
+    UnreachableService unreachable;
+    CommandServices services{.sharing_client = [this]() -> core::HttpExchange& { return unreachable; },
+                             .app_version = "1.3.1",
+                             .app_identifier = "com.brindmoor.tones"};
     runtime::Runtime runtime{runtime::RuntimeOptions{.worker_threads = 2, .blocking_threads = 2}};
     shell::CommandRegistry registry{runtime.executor()};
     shell::StateRegistry states;
