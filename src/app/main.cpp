@@ -2,7 +2,11 @@
 
 #include <unistd.h>
 
+#include "adapters/http/curl_http_client.hpp"
+#include "app/amp_exit.hpp"
 #include "app/app_context.hpp"
+#include "app/commands/dispatcher.hpp"
+#include "app/commands/install_commands.hpp"
 #include "app/front_end_plugin.hpp"
 #include "app/setup.hpp"
 #include "runtime/runtime.hpp"
@@ -21,8 +25,22 @@ int main(int argc, char** argv) {
 
     shell::DesktopApp desktop(context.config, context.gate, commands, view_options);
     shell::add_program_plugins(desktop, app::front_end_plugin(context.config, app::kFrontEndPort));
+    app::commands::Dispatcher dispatcher(commands, desktop.state(), runtime.blocking());
+    app::commands::install_commands(
+        dispatcher, {.sharing_client = []() -> core::HttpExchange& {
+                         static adapters::CurlHttpClient client;
+                         return client;
+                     },
+                     .app_version = context.config.version,
+                     .app_identifier = context.config.identifier});
 
-    const int status = desktop.run(argc, argv, {.setup = app::setup, .on_run_event = app::on_run_event});
+    app::AmpExit amp_exit;
+    app::SetupContext setup_context{.runtime = runtime, .amp_exit = amp_exit};
+    const int status = desktop.run(
+        argc, argv,
+        {.setup = [&setup_context](shell::DesktopApp& app) { return app::setup(app, setup_context); },
+         .on_run_event = app::on_run_event});
+    amp_exit.wait_until_disconnected();
     runtime.shutdown();
     if (desktop.restart_requested()) execv("/proc/self/exe", argv);
     return status;

@@ -2,11 +2,18 @@
 
 #include <glib.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 
+#include "adapters/library_file_store/file_library_store.hpp"
+#include "adapters/prefs/preferences_file.hpp"
+#include "adapters/system/system_clock.hpp"
+#include "adapters/system/uuid_generator.hpp"
+#include "app/data_dir/data_dir.hpp"
 #include "app/exit_handling.hpp"
+#include "app/forwarders/forwarders.hpp"
 #include "app/front_end_plugin.hpp"
 #include "app/log_paths.hpp"
 #include "durud/diag/diag.hpp"
@@ -52,13 +59,37 @@ LogPaths open_log_file(const shell::AppConfig& config) {
     return LogPaths{{opened->previous, opened->current}};
 }
 
+// The library on library.json in the data folder, with the default categories seeded.
+std::shared_ptr<library::LibraryController> open_library(const std::filesystem::path& data_dir) {
+    auto library = library::new_library_controller(
+        std::make_shared<adapters::FileLibraryStore>(data_dir / "library.json"),
+        std::make_shared<adapters::SystemClock>(), std::make_shared<adapters::UuidGenerator>());
+    if (auto seeded = library->seed_default_categories(); !seeded) {
+        std::fprintf(stderr, "failed to seed default tone categories: %s\n", seeded.error().c_str());
+    }
+    return library;
+}
+
 }  // namespace
 
-std::expected<void, std::string> setup(shell::DesktopApp& app) {
+std::expected<void, std::string> setup(shell::DesktopApp& app, SetupContext& context) {
     if (auto window = app.create_main_window(main_window_settings(app.config())); !window) {
         return std::unexpected(window.error());
     }
     app.state().manage(std::make_shared<LogPaths>(open_log_file(app.config())));
+
+    const std::filesystem::path data_dir = resolve_data_dir(app.config().identifier);
+    auto preferences = adapters::load_preferences(data_dir / "preferences.json");
+
+    auto library = open_library(data_dir);
+    app.state().manage(library);
+    forward_library_status(context.runtime.executor(), app.events(), library);
+
+    auto session = std::make_shared<durud::SessionHandle>(
+        start_amp_session(context.runtime, std::move(preferences), context.open_central));
+    context.amp_exit.follow(context.runtime.executor(), *session);
+    app.state().manage(session);
+    forward_durud_events(context.runtime.executor(), app.events(), *session);
     return {};
 }
 

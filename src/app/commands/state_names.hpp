@@ -1,0 +1,29 @@
+#pragma once
+
+// The command table's names of the state object types.
+
+#include <string_view>
+
+#include "app/commands/dispatcher.hpp"
+#include "app/log_paths.hpp"
+#include "durud/session/session_handle.hpp"
+#include "library/library_controller.hpp"
+
+namespace brindmoor::app::commands {
+
+template <>
+struct StateName<durud::SessionHandle> {
+    static constexpr std::string_view value = "durud";
+};
+
+template <>
+struct StateName<library::LibraryController> {
+    static constexpr std::string_view value = "library";
+};
+
+template <>
+struct StateName<LogPaths> {
+    static constexpr std::string_view value = "paths";
+};
+
+}  // namespace brindmoor::app::commands
