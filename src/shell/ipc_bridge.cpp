@@ -62,10 +62,10 @@ void send_on_main_thread(std::shared_ptr<PendingReply> pending) {
         new Holder(std::move(pending)), [](gpointer data) { delete static_cast<Holder*>(data); });
 }
 
-// The call's argument object as JSON text: "{}" when the page sent none.
+// The call's arguments as JSON text: "{}" when the page sent none. Any JSON value
+// passes; the dispatcher reads one that is not an object as an object without keys.
 std::optional<std::string> arguments_json(JSCValue* args) {
-    if (args == nullptr || jsc_value_is_undefined(args) || jsc_value_is_null(args)) return "{}";
-    if (!jsc_value_is_object(args) || jsc_value_is_array(args)) return std::nullopt;
+    if (args == nullptr || jsc_value_is_undefined(args)) return "{}";
     GString json(jsc_value_to_json(args, 0));
     if (!json) return std::nullopt;
     return std::string(json.get());
@@ -127,7 +127,7 @@ void IpcBridge::handle(JSCValue* message, WebKitScriptMessageReply* reply) {
     auto args_json = arguments_json(args.get());
     if (!args_json) {
         pending->result =
-            std::unexpected("The arguments of " + pending->command + " must be one JSON object.");
+            std::unexpected("The arguments of " + pending->command + " must be a JSON value.");
         send(*pending);
         return;
     }

@@ -6,6 +6,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace brindmoor::shell {
 namespace {
@@ -61,7 +62,7 @@ TEST_F(RegistryFixture, DeclinesAnUnknownNameWithoutReplying) {
     EXPECT_FALSE(registry.dispatch("no_such_command", "{}", record()));
     runtime.run();
     EXPECT_FALSE(answer.has_value());
-    EXPECT_EQ(unknown_command_text("no_such_command"), "Command no_such_command not found.");
+    EXPECT_EQ(unknown_command_text("no_such_command"), "Command no_such_command not found");
 }
 
 TEST_F(RegistryFixture, ALaterRegistrationReplacesTheHandler) {
@@ -71,6 +72,51 @@ TEST_F(RegistryFixture, ALaterRegistrationReplacesTheHandler) {
     ASSERT_TRUE(registry.dispatch("ui_log", "{}", record()));
     runtime.run();
     EXPECT_EQ(answer, CommandResult(std::string("2")));
+}
+
+TEST_F(RegistryFixture, AStartedCommandAnswersBeforeDispatchReturns) {
+    std::string seen_args;
+    registry.add_started("durud_start_scan", [&](std::string_view args) -> CommandStart {
+        seen_args = args;
+        return CommandResult(std::string("null"));
+    });
+    ASSERT_TRUE(registry.dispatch("durud_start_scan", R"({"x":1})", record()));
+    EXPECT_EQ(answer, CommandResult(std::string("null"))) << "answered on the delivering thread";
+    EXPECT_EQ(seen_args, R"({"x":1})");
+}
+
+TEST_F(RegistryFixture, AStartedCommandHandsItsContinuationToTheRuntime) {
+    std::vector<std::string> order;
+    registry.add_started("durud_send_tone", [&](std::string_view) -> CommandStart {
+        order.push_back("started");
+        return CommandContinuation([&]() -> asio::awaitable<CommandResult> {
+            order.push_back("continued");
+            co_return std::unexpected(std::string("disconnected"));
+        });
+    });
+    ASSERT_TRUE(registry.dispatch("durud_send_tone", "{}", record()));
+    EXPECT_EQ(order, std::vector<std::string>{"started"});
+    EXPECT_FALSE(answer.has_value());
+    runtime.run();
+    EXPECT_EQ(order, (std::vector<std::string>{"started", "continued"}));
+    EXPECT_EQ(answer, CommandResult(std::unexpected(std::string("disconnected"))));
+}
+
+TEST_F(RegistryFixture, AStartThatThrowsAnswersASentence) {
+    registry.add_started("durud_connect",
+                         [](std::string_view) -> CommandStart { throw std::runtime_error("boom"); });
+    ASSERT_TRUE(registry.dispatch("durud_connect", "{}", record()));
+    EXPECT_EQ(answer,
+              CommandResult(std::unexpected(std::string("The command durud_connect failed unexpectedly."))));
+}
+
+TEST_F(RegistryFixture, NamesMatchWholeAndByteForByte) {
+    registry.add("ui_log",
+                 [](std::string) -> asio::awaitable<CommandResult> { co_return std::string("null"); });
+    for (const char* other : {"ui_lo", "ui_logs", "UI_LOG", "ui_lag", ""}) {
+        EXPECT_FALSE(registry.dispatch(other, "{}", record())) << other;
+    }
+    EXPECT_TRUE(registry.contains("ui_log"));
 }
 
 }  // namespace

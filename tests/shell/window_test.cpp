@@ -188,6 +188,11 @@ TEST_F(WindowTest, ThePageCallsCommandsAndHearsEventsFromRuntimeThreads) {
     });
     commands.add("ui_log",
                  [](std::string) -> asio::awaitable<CommandResult> { co_return std::string("not json"); });
+    std::thread::id started_thread;
+    commands.add_started("durud_start_scan", [&](std::string_view) -> CommandStart {
+        started_thread = std::this_thread::get_id();
+        return CommandResult(std::string("null"));
+    });
 
     run_window(
         "main",
@@ -205,20 +210,25 @@ TEST_F(WindowTest, ThePageCallsCommandsAndHearsEventsFromRuntimeThreads) {
             {"a command answering no JSON fails", post("ui_log"),
              R"([false,"The command ui_log failed unexpectedly."])"},
             {"granted command without a handler", post("pg_status"),
-             R"([false,"Command pg_status not found."])"},
+             R"([false,"Command pg_status not found"])"},
             {"command outside the allow-list", post("durud_get_state"),
              R"([false,"Command durud_get_state is not allowed from this page."])"},
             {"shell command on the main thread", post("plugin:window|is_maximized"), R"([true,false])"},
             {"opener refuses files", post("plugin:opener|open_url", "{ url: 'file:///etc/passwd' }"),
              R"([false,"Not allowed to open url file:///etc/passwd"])"},
-            {"arguments must be an object", post("library_status", "[1]"),
-             R"([false,"The arguments of library_status must be one JSON object."])"},
+            {"arguments that are not an object reach the command", post("library_save_tone", "[1]"),
+             R"([false,"Could not save [1]."])"},
+            {"null arguments reach the command", post("library_save_tone", "null"),
+             R"([false,"Could not save null."])"},
+            {"a command started on the delivering thread answers from there", post("durud_start_scan"),
+             R"([true,null])"},
             {"count deliveries", kCountEvents, "0"},
             {"an event emitted on the main thread is delivered", "return window.__heard;", "1",
              [&] { app().events().emit("pg:auth", "{}"); }},
         });
     EXPECT_NE(command_thread, std::thread::id{});
     EXPECT_NE(command_thread, main_thread) << "command bodies run on the runtime, not the GTK main thread";
+    EXPECT_EQ(started_thread, main_thread) << "a started command runs on the thread that delivers the call";
 }
 
 TEST_F(WindowTest, AnotherWindowLabelIsRefusedAndHearsNoEvents) {

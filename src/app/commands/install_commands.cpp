@@ -1,0 +1,15 @@
+#include "app/commands/install_commands.hpp"
+
+#include "app/commands/command_areas.hpp"
+
+namespace brindmoor::app::commands {
+
+void install_commands(Dispatcher& dispatcher) {
+    add_amp_commands(dispatcher);
+    add_snapshot_commands(dispatcher);
+    add_library_commands(dispatcher);
+    add_category_commands(dispatcher);
+    add_log_commands(dispatcher);
+}
+
+}  // namespace brindmoor::app::commands
