@@ -13,6 +13,7 @@ void add_amp_commands(Dispatcher& dispatcher);
 void add_snapshot_commands(Dispatcher& dispatcher);
 void add_library_commands(Dispatcher& dispatcher);
 void add_category_commands(Dispatcher& dispatcher);
+void add_backup_commands(Dispatcher& dispatcher);
 void add_log_commands(Dispatcher& dispatcher);
 
 // The component of a ui_log line: "ui:" and the page's tag, at most 64 bytes of it.

@@ -5,7 +5,9 @@
 #include <string_view>
 
 #include "app/commands/dispatcher.hpp"
+#include "app/commands/file_picker.hpp"
 #include "durud/session/session_handle.hpp"
+#include "library/backup_store.hpp"
 #include "library/library_controller.hpp"
 
 namespace brindmoor::app::commands {
@@ -18,6 +20,16 @@ struct StateName<durud::SessionHandle> {
 template <>
 struct StateName<library::LibraryController> {
     static constexpr std::string_view value = "library";
+};
+
+template <>
+struct StateName<library::BackupStore> {
+    static constexpr std::string_view value = "backups";
+};
+
+template <>
+struct StateName<FilePicker> {
+    static constexpr std::string_view value = "file_picker";
 };
 
 }  // namespace brindmoor::app::commands
