@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/commands/native_file_picker.hpp"
 #include "app/exit_handling.hpp"
 #include "app/front_end_plugin.hpp"
 #include "app/log_paths.hpp"
@@ -59,6 +60,7 @@ std::expected<void, std::string> setup(shell::DesktopApp& app) {
         return std::unexpected(window.error());
     }
     app.state().manage(std::make_shared<LogPaths>(open_log_file(app.config())));
+    app.state().manage<commands::FilePicker>(std::make_shared<commands::NativeFilePicker>());
     return {};
 }
 
