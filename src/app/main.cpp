@@ -2,7 +2,10 @@
 
 #include <unistd.h>
 
+#include "app/amp_exit.hpp"
 #include "app/app_context.hpp"
+#include "app/commands/dispatcher.hpp"
+#include "app/commands/install_commands.hpp"
 #include "app/front_end_plugin.hpp"
 #include "app/setup.hpp"
 #include "runtime/runtime.hpp"
@@ -25,8 +28,16 @@ int main(int argc, char** argv) {
     desktop.add_plugin(shell::opener_plugin());
     desktop.add_plugin(shell::deep_link_plugin(desktop));
     desktop.add_plugin(shell::process_plugin(desktop));
+    app::commands::Dispatcher dispatcher(commands, desktop.state(), runtime.blocking());
+    app::commands::install_commands(dispatcher);
 
-    const int status = desktop.run(argc, argv, {.setup = app::setup, .on_run_event = app::on_run_event});
+    app::AmpExit amp_exit;
+    app::SetupContext setup_context{.runtime = runtime, .amp_exit = amp_exit};
+    const int status = desktop.run(
+        argc, argv,
+        {.setup = [&setup_context](shell::DesktopApp& app) { return app::setup(app, setup_context); },
+         .on_run_event = app::on_run_event});
+    amp_exit.wait_until_disconnected();
     runtime.shutdown();
     if (desktop.restart_requested()) execv("/proc/self/exe", argv);
     return status;

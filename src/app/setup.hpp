@@ -5,13 +5,26 @@
 #include <expected>
 #include <string>
 
+#include "app/amp_exit.hpp"
+#include "app/amp_start_up.hpp"
+#include "runtime/runtime.hpp"
 #include "shell/desktop_app.hpp"
 
 namespace brindmoor::app {
 
-// Creates the main window, opens the diagnostic log file and registers the
-// state objects. Answers the error of the main window's creation.
-std::expected<void, std::string> setup(shell::DesktopApp& app);
+// What set-up builds on besides the application: the runtime its tasks run on,
+// the exit's wait for the amp, and the Bluetooth central the amp is reached by.
+struct SetupContext {
+    runtime::Runtime& runtime;
+    AmpExit& amp_exit;
+    CentralOpener open_central = bluez_central_opener();
+};
+
+// Creates the main window, opens the diagnostic log file, the data folder, the
+// preferences and the library, starts the amp session and the forwarders, and
+// registers the state objects (`durud` last). Answers the error of the main
+// window's creation.
+std::expected<void, std::string> setup(shell::DesktopApp& app, SetupContext& context);
 
 // Shell run events: an exit request tells the amp session to disconnect.
 void on_run_event(shell::DesktopApp& app, shell::RunEvent event);
