@@ -7,16 +7,19 @@
 #include <filesystem>
 #include <memory>
 
+#include "adapters/backup_store/file_backup_files.hpp"
 #include "adapters/library_file_store/file_library_store.hpp"
 #include "adapters/prefs/preferences_file.hpp"
 #include "adapters/system/system_clock.hpp"
 #include "adapters/system/uuid_generator.hpp"
+#include "app/commands/native_file_picker.hpp"
 #include "app/data_dir/data_dir.hpp"
 #include "app/exit_handling.hpp"
 #include "app/forwarders/forwarders.hpp"
 #include "app/front_end_plugin.hpp"
 #include "app/log_paths.hpp"
 #include "durud/diag/diag.hpp"
+#include "library/backups.hpp"
 #include "shell/build_settings.hpp"
 #include "shell/url_origin.hpp"
 
@@ -59,11 +62,21 @@ LogPaths open_log_file(const shell::AppConfig& config) {
     return LogPaths{{opened->previous, opened->current}};
 }
 
-// The library on library.json in the data folder, with the default categories seeded.
-std::shared_ptr<library::LibraryController> open_library(const std::filesystem::path& data_dir) {
+// The library on library.json in the data folder and its backups in "Backups" beside
+// it. The launch backup is made before anything (the seeding first) changes the library;
+// both are registered before the seeding, so no backup command finds the backups missing.
+std::shared_ptr<library::LibraryController> open_library(shell::StateRegistry& states,
+                                                         const std::filesystem::path& data_dir) {
+    auto clock = std::make_shared<adapters::SystemClock>();
     auto library = library::new_library_controller(
-        std::make_shared<adapters::FileLibraryStore>(data_dir / "library.json"),
-        std::make_shared<adapters::SystemClock>(), std::make_shared<adapters::UuidGenerator>());
+        std::make_shared<adapters::FileLibraryStore>(data_dir / "library.json"), clock,
+        std::make_shared<adapters::UuidGenerator>());
+    auto backups = std::make_shared<library::BackupStore>(data_dir / "Backups", library::BackupStore::default_keep,
+                                                          std::make_shared<adapters::FileBackupFiles>(), clock);
+    library::run_backup(*library, *backups, "launch");
+    states.manage(library);
+    states.manage(backups);
+    states.manage<commands::FilePicker>(std::make_shared<commands::NativeFilePicker>());
     if (auto seeded = library->seed_default_categories(); !seeded) {
         std::fprintf(stderr, "failed to seed default tone categories: %s\n", seeded.error().c_str());
     }
@@ -81,8 +94,7 @@ std::expected<void, std::string> setup(shell::DesktopApp& app, SetupContext& con
     const std::filesystem::path data_dir = resolve_data_dir(app.config().identifier);
     auto preferences = adapters::load_preferences(data_dir / "preferences.json");
 
-    auto library = open_library(data_dir);
-    app.state().manage(library);
+    auto library = open_library(app.state(), data_dir);
     forward_library_status(context.runtime.executor(), app.events(), library);
 
     auto session = std::make_shared<durud::SessionHandle>(

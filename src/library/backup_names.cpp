@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <ctime>
-#include <limits>
 #include <numeric>
 
 #include "library/civil_days.hpp"
@@ -47,10 +46,10 @@ std::optional<std::tm> read_stamp(std::string_view text) {
         if (digit_expected != digit || (!digit && rest[i] != layout[i])) return std::nullopt;
     }
     const std::string_view year_digits = text.substr(0, year_end);
-    int year = 0;
     if (!ascii_digits(year_digits)) return std::nullopt;
+    int year = 0;
     const auto [end, error] = std::from_chars(year_digits.data(), year_digits.data() + year_digits.size(), year);
-    if (error != std::errc() || year > std::numeric_limits<int>::max() - 1) return std::nullopt;
+    if (error != std::errc()) return std::nullopt;
     const auto two = [&](std::size_t at) { return (rest[at] - '0') * 10 + (rest[at + 1] - '0'); };
     std::tm fields{};
     fields.tm_year = year - 1900;

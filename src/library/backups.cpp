@@ -1,6 +1,7 @@
 #include "library/backups.hpp"
 
 #include <unordered_map>
+#include <utility>
 
 #include "durud/diag/diag.hpp"
 #include "library/backup_listing.hpp"

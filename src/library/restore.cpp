@@ -1,6 +1,7 @@
 #include "library/restore.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include "durud/diag/diag.hpp"
 #include "library/restore_rules.hpp"
@@ -47,11 +48,13 @@ LibraryResult<RestoreSummary> restore_backup(LibraryController& controller, Back
         return fail(document.error() == TransferError::UnsupportedVersion ? newer_version_text : invalid_text);
     }
     return controller.with_lock([&](LockedLibrary& library) -> LibraryResult<RestoreSummary> {
-        auto snapshot = library.snapshot();
+        LibraryState& state = library.state();
         RestoredLibrary restored = rebuild_library(std::move(*document), library.ids(), library.now());
         const RestoreSummary summary{restored.tones.size(), restored.categories.size()};
-        library.state().tones = std::move(restored.tones);
-        library.state().categories = std::move(restored.categories);
+        // The lists being replaced are the snapshot: moved, not copied.
+        LibrarySnapshot snapshot{std::exchange(state.tones, std::move(restored.tones)),
+                                 std::exchange(state.categories, std::move(restored.categories)),
+                                 state.seeded_default_categories, state.sort};
         // The store's own text reaches the user as the status's last error.
         if (!library.commit(std::move(snapshot))) return fail(unreadable_text);
         diag::diag_log("app",

@@ -3,6 +3,7 @@
 #include <unicode/utf8.h>
 
 #include <cstdint>
+#include <cstring>
 
 namespace brindmoor::library {
 namespace {
@@ -28,7 +29,13 @@ bool is_valid_utf8(std::string_view text) {
     const auto length = static_cast<std::int32_t>(text.size());
     std::int32_t at = 0;
     while (at < length) {
-        if (bytes[at] < 0x80) {  // most of a document is ASCII
+        // Most of a document is ASCII: pass over it eight bytes at a time.
+        std::uint64_t word = 0;
+        if (length - at >= 8 && (std::memcpy(&word, bytes + at, 8), (word & 0x8080808080808080ull) == 0)) {
+            at += 8;
+            continue;
+        }
+        if (bytes[at] < 0x80) {
             ++at;
             continue;
         }

@@ -64,7 +64,7 @@ std::expected<void, std::string> FileBackupFiles::create_folder(const fs::path& 
 }
 
 std::expected<void, std::string> FileBackupFiles::write_file(const fs::path& path, std::string_view bytes) {
-    FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644));
+    FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
     if (!file.valid()) return std::unexpected(last_error_text());
     while (!bytes.empty()) {
         const ssize_t written = ::write(file.get(), bytes.data(), bytes.size());
@@ -101,16 +101,23 @@ std::optional<std::string> FileBackupFiles::read_regular_file(const fs::path& pa
     // returns, and the check below refuses it.
     FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (!file.valid() || ::fstat(file.get(), &info) != 0 || !is_regular(info, max_bytes)) return std::nullopt;
-    std::string bytes(static_cast<std::size_t>(info.st_size), '\0');
-    std::size_t filled = 0;
-    // Stops at the size seen, so a file that keeps growing is not read past the limit.
-    while (filled < bytes.size()) {
-        const ssize_t got = ::read(file.get(), bytes.data() + filled, bytes.size() - filled);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) break;
-        filled += static_cast<std::size_t>(got);
-    }
-    if (filled != bytes.size()) return std::nullopt;
+    const auto size = static_cast<std::size_t>(info.st_size);
+    std::string bytes;
+    bool complete = false;
+    // Reads straight into the text, without filling it first; stops at the size seen, so
+    // a file that keeps growing is not read past the limit.
+    bytes.resize_and_overwrite(size, [&](char* data, std::size_t) {
+        std::size_t filled = 0;
+        while (filled < size) {
+            const ssize_t got = ::read(file.get(), data + filled, size - filled);
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) break;
+            filled += static_cast<std::size_t>(got);
+        }
+        complete = filled == size;
+        return filled;
+    });
+    if (!complete) return std::nullopt;
     return bytes;
 }
 

@@ -14,6 +14,7 @@ void add_amp_commands(Dispatcher& dispatcher);
 void add_snapshot_commands(Dispatcher& dispatcher);
 void add_library_commands(Dispatcher& dispatcher);
 void add_category_commands(Dispatcher& dispatcher);
+void add_backup_commands(Dispatcher& dispatcher);
 void add_log_commands(Dispatcher& dispatcher);
 void add_sharing_commands(Dispatcher& dispatcher, const CommandServices& services);
 

@@ -15,6 +15,7 @@ constexpr std::array<std::string_view, 1> durud{"durud"};
 constexpr std::array<std::string_view, 1> library{"library"};
 constexpr std::array<std::string_view, 1> backups{"backups"};
 constexpr std::array<std::string_view, 2> library_backups{"library", "backups"};
+constexpr std::array<std::string_view, 2> backups_file_picker{"backups", "file_picker"};
 constexpr std::array<std::string_view, 1> auth{"auth"};
 constexpr std::array<std::string_view, 2> auth_toneharbor{"auth", "toneharbor"};
 constexpr std::array<std::string_view, 3> auth_toneharbor_library{"auth", "toneharbor", "library"};
@@ -111,8 +112,9 @@ constexpr std::array<CommandRow, 57> rows{{
     {"library_tones_matching", task, library, filter},
     {"library_back_up_now", task, library_backups, {}},
     {"library_backups_info", now, backups, {}},
-    {"library_pick_backup", task, backups, {}},
-    {"library_restore_backup", task, library, path},
+    {"library_pick_backup", task, backups_file_picker, {}},
+    // Restore also takes the backups: it reads only files picked in this run or in the folder.
+    {"library_restore_backup", task, library_backups, path},
     {"debug_delete_all_backups", now, backups, {}},
     {"debug_controls_available", now, {}, {}},
     {"library_import_from_tonevault", task, auth_toneharbor_library_backups, {}},

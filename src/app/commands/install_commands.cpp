@@ -9,6 +9,7 @@ void install_commands(Dispatcher& dispatcher, const CommandServices& services) {
     add_snapshot_commands(dispatcher);
     add_library_commands(dispatcher);
     add_category_commands(dispatcher);
+    add_backup_commands(dispatcher);
     add_log_commands(dispatcher);
     add_sharing_commands(dispatcher, services);
 }

@@ -5,8 +5,10 @@
 #include <string_view>
 
 #include "app/commands/dispatcher.hpp"
+#include "app/commands/file_picker.hpp"
 #include "app/log_paths.hpp"
 #include "durud/session/session_handle.hpp"
+#include "library/backup_store.hpp"
 #include "library/library_controller.hpp"
 
 namespace brindmoor::app::commands {
@@ -24,6 +26,16 @@ struct StateName<library::LibraryController> {
 template <>
 struct StateName<LogPaths> {
     static constexpr std::string_view value = "paths";
+};
+
+template <>
+struct StateName<library::BackupStore> {
+    static constexpr std::string_view value = "backups";
+};
+
+template <>
+struct StateName<FilePicker> {
+    static constexpr std::string_view value = "file_picker";
 };
 
 }  // namespace brindmoor::app::commands
