@@ -228,9 +228,8 @@ TEST_F(WindowTest, AnotherWindowLabelIsRefusedAndHearsNoEvents) {
         co_return std::string("null");
     });
     run_window("settings", {
-                               {"page shows the refusal",
-                                wait_for_summary("Command library_status is not allowed from this page."),
-                                "\"Command library_status is not allowed from this page.\""},
+                               {"the call is refused", post("library_status"),
+                                R"([false,"Command library_status is not allowed from this page."])"},
                                {"count deliveries", kCountEvents, "0"},
                                {"events are not delivered", "return window.__heard;", "0",
                                 [&] { app().events().emit("library:status", "{}"); }},
