@@ -15,6 +15,16 @@ constexpr const char* kDragRegionScript = R"JS((() => {
   });
 })();)JS";
 
+// The web view fills the window, so each resize of the view is a resize of the
+// window (maximising and restoring included); it reaches the page as the event
+// "window:resized" with the new inner size.
+constexpr const char* kResizeEventScript = R"JS((() => {
+  window.addEventListener("resize", () => {
+    const size = JSON.stringify({ width: window.innerWidth, height: window.innerHeight });
+    window.__brindmoorEvent?.("window:resized", size);
+  });
+})();)JS";
+
 struct Pointer {
     GdkToplevel* toplevel;
     GdkDevice* device;
@@ -62,7 +72,7 @@ CommandResult toggle_maximize(const ShellCall& call) {
 }  // namespace
 
 Plugin window_plugin() {
-    Plugin plugin{.name = "window", .page_scripts = {kDragRegionScript}, .commands = {}, .start = {}};
+    Plugin plugin{.name = "window", .page_scripts = {kDragRegionScript, kResizeEventScript}, .commands = {}, .start = {}};
     plugin.commands["plugin:window|minimize"] = [](const ShellCall& call) -> CommandResult {
         gtk_window_minimize(call.window);
         return "null";

@@ -155,6 +155,36 @@ describe("navigation", () => {
   });
 });
 
+describe("header bar", () => {
+  const tone = {
+    bpm: null,
+    loudness: null,
+    extraGain: null,
+    sigpath: [{ active: true, dspId: "Twin", params: [{ index: 0, value: 0.5 }] }],
+    meta: { name: "Warm", icon: "", description: "", version: "1", id: "" },
+  };
+
+  it("shows the amp row once the connected amp has sent its tone, and ticks the checklist", async () => {
+    const app = await openPage();
+    await navItem(app, "amp").click();
+    await app.emit("durud:connection-phase", "connected");
+    expect(await app.page.locator("[data-slot=header-bar]").count()).toBe(0);
+    await app.emit("durud:tone-reported", tone);
+    const header = app.page.locator("[data-slot=header-bar]");
+    await header.waitFor();
+    for (const name of ["New Tone", "Save", "Undo"]) expect(await header.getByRole("button", { name }).isDisabled()).toBe(true);
+    expect(JSON.parse((await stored(app, "onboarding_checklist_v1"))!)).toMatchObject({ durud: true });
+    await navItem(app, "library").click();
+    await header.waitFor({ state: "detached" });
+  });
+
+  it("titles the Mellix view", async () => {
+    const app = await openPage();
+    await navItem(app, "mellix").click();
+    expect(await app.page.locator("[data-slot=header-bar]").textContent()).toBe("Mellix");
+  });
+});
+
 describe("menus and shortcuts", () => {
   it("Ctrl+, opens the settings and Escape closes them", async () => {
     const app = await openPage({ userAgent: "Mozilla/5.0 (Macintosh; Intel Mac OS X 14_0) AppleWebKit/605.1.15" });

@@ -31,11 +31,19 @@ function messageHandler(): MessageHandler | undefined {
   return window.webkit?.messageHandlers?.[HANDLER_NAME];
 }
 
+/** Start-up benchmarks read this mark: the moment the page first heard back from the core. */
+export const FIRST_ANSWER_MARK = "brindmoor:first-answer";
+
+function markFirstAnswer(): void {
+  if (performance.getEntriesByName(FIRST_ANSWER_MARK).length === 0) performance.mark(FIRST_ANSWER_MARK);
+}
+
 /** Calls a core command; resolves with its result, rejects with its error text. */
 export async function invoke<T = unknown>(cmd: string, args: Record<string, unknown> = {}): Promise<T> {
   const handler = messageHandler();
   if (!handler) throw NO_SHELL;
   const reply = await handler.postMessage({ cmd, args });
+  markFirstAnswer();
   if (reply.ok) return reply.value as T;
   throw reply.error;
 }

@@ -1,4 +1,5 @@
 import { existsSync, readFileSync } from "node:fs";
+import { resolve } from "node:path";
 import { describe, expect, it } from "vitest";
 import {
   ampGroupOf,
@@ -17,14 +18,12 @@ import { toneIdentityKey, toneSignature } from "./toneIdentity";
 import type { DurudTonePayload } from "./types";
 
 // Written by the dev build (tests/support/catalogue_dump); scripts/test builds it first.
-const coreCatalogue = new URL(
-  process.env.BRINDMOOR_CATALOGUE_JSON ?? "../../../build/dev/effect_catalogue.json",
-  import.meta.url,
-);
+// Vitest runs in the front end's folder.
+const coreCatalogue = resolve(process.cwd(), process.env.BRINDMOOR_CATALOGUE_JSON ?? "../build/dev/effect_catalogue.json");
 
 describe("effect catalogue", () => {
   it("equals the core's catalogue row for row", () => {
-    expect(existsSync(coreCatalogue), `build the dev preset first: ${coreCatalogue.pathname} is missing`).toBe(true);
+    expect(existsSync(coreCatalogue), `build the dev preset first: ${coreCatalogue} is missing`).toBe(true);
     const rows = JSON.parse(readFileSync(coreCatalogue, "utf8"));
     expect(rows).toHaveLength(68);
     expect(effectModels).toEqual(rows);

@@ -1,0 +1,52 @@
+import {
+  AudioWaveformIcon,
+  DrumIcon,
+  FlameIcon,
+  FolderIcon,
+  GuitarIcon,
+  HeadphonesIcon,
+  KeyboardMusicIcon,
+  ListMusicIcon,
+  MicIcon,
+  MoonIcon,
+  MoonStarIcon,
+  MusicIcon,
+  RadioIcon,
+  SparklesIcon,
+  SpeakerIcon,
+  StarIcon,
+  SunIcon,
+  TimerIcon,
+  Volume2Icon,
+  ZapIcon,
+  type LucideIcon,
+} from "lucide-react";
+
+// Category icon names, as stored with a category, to glyphs of the same meaning.
+const glyphs: Record<string, LucideIcon> = {
+  guitars: GuitarIcon,
+  "guitars.fill": GuitarIcon,
+  "bolt.fill": ZapIcon,
+  waveform: AudioWaveformIcon,
+  "music.note": MusicIcon,
+  "music.note.list": ListMusicIcon,
+  "music.mic": MicIcon,
+  "metronome.fill": TimerIcon,
+  pianokeys: KeyboardMusicIcon,
+  "speaker.wave.3.fill": Volume2Icon,
+  "hifispeaker.fill": SpeakerIcon,
+  amplifier: RadioIcon,
+  headphones: HeadphonesIcon,
+  tuningfork: AudioWaveformIcon,
+  "flame.fill": FlameIcon,
+  sparkles: SparklesIcon,
+  "star.fill": StarIcon,
+  "moon.stars.fill": MoonStarIcon,
+  "sun.max.fill": SunIcon,
+  "folder.fill": FolderIcon,
+  drum: DrumIcon,
+  moon: MoonIcon,
+};
+
+/** The glyph of a category icon name; the folder for names outside the list. */
+export const categoryIcon = (name: string): LucideIcon => glyphs[name] ?? FolderIcon;
