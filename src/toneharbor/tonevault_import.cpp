@@ -56,7 +56,7 @@ awaitable<FetchResult<std::vector<VaultPreset>>> fetch_bank_presets(ToneHarborPo
 // The presets of every bank, read at the same time; the first failure in completion order wins.
 awaitable<FetchResult<std::vector<std::vector<VaultPreset>>>> fetch_all_banks(ToneHarborPort& port,
                                                                               const std::vector<VaultBank>& banks,
-                                                                              const std::string& token) {
+                                                                              std::string token) {
     if (banks.empty()) co_return std::vector<std::vector<VaultPreset>>{};
     const auto executor = co_await boost::asio::this_coro::executor;
     using Fetch = decltype(boost::asio::co_spawn(executor, fetch_bank_presets(port, "", ""), boost::asio::deferred));
@@ -79,7 +79,7 @@ awaitable<FetchResult<std::vector<std::vector<VaultPreset>>>> fetch_all_banks(To
 }
 
 awaitable<FetchResult<std::vector<library::VaultPresetImport>>> fetch_vault_entries(ToneHarborPort& port,
-                                                                                    const std::string& token) {
+                                                                                    std::string token) {
     auto banks = co_await port.list_vault_banks(token);
     if (!banks) co_return std::unexpected(fetch_error_text(banks.error()));
     auto presets = co_await fetch_all_banks(port, *banks, token);
@@ -108,7 +108,7 @@ std::optional<durud::DurudTonePayload> payload_of(const CloudTone& tone) {
 
 // The tone's payload from its own data, else from its detail; none when neither has one.
 awaitable<FetchResult<std::optional<durud::DurudTonePayload>>> resolve_liked_payload(ToneHarborPort& port,
-                                                                                     const std::string& token,
+                                                                                     std::string token,
                                                                                      const CloudTone& tone) {
     if (auto payload = payload_of(tone)) co_return payload;
     auto detail = co_await port.preset_detail(tone.id, token);
@@ -140,7 +140,7 @@ std::string fetch_error_text(const CloudError& error) {
     return "transport failure";
 }
 
-awaitable<FetchResult<std::vector<CloudTone>>> fetch_all_pages(ToneHarborPort& port, const std::string& token,
+awaitable<FetchResult<std::vector<CloudTone>>> fetch_all_pages(ToneHarborPort& port, std::string token,
                                                                BrowseScope scope) {
     std::vector<CloudTone> tones;
     std::vector<CloudTone> previous;
@@ -162,11 +162,11 @@ awaitable<FetchResult<std::vector<CloudTone>>> fetch_all_pages(ToneHarborPort& p
     }
 }
 
-awaitable<FetchResult<std::vector<CloudTone>>> fetch_liked_tones(ToneHarborPort& port, const std::string& token) {
+awaitable<FetchResult<std::vector<CloudTone>>> fetch_liked_tones(ToneHarborPort& port, std::string token) {
     return fetch_all_pages(port, token, BrowseScope{.kind = BrowseScope::Kind::Liked});
 }
 
-awaitable<FetchResult<std::uint64_t>> import_liked_tones(ToneHarborPort& port, const std::string& token,
+awaitable<FetchResult<std::uint64_t>> import_liked_tones(ToneHarborPort& port, std::string token,
                                                          ImportLibrary& library, const std::vector<CloudTone>& liked) {
     if (liked.empty()) co_return 0;
     const std::unordered_set<std::string> known = library.known_cloud_ids();
@@ -188,7 +188,7 @@ awaitable<FetchResult<std::uint64_t>> import_liked_tones(ToneHarborPort& port, c
 }
 
 awaitable<VaultImportOutcome> import_from_tonevault(ImportLibrary& library, ToneHarborPort& port,
-                                                    const std::string& token) {
+                                                    std::string token) {
     using namespace boost::asio::experimental::awaitable_operators;
     auto [liked, vault] = co_await (fetch_liked_tones(port, token) && fetch_vault_entries(port, token));
     if (!vault) {

@@ -64,19 +64,19 @@ inline constexpr std::uint32_t kScopePageSize = 50;
 // Every tone of the scope, page 1 upwards, 50 a page, until a page holds fewer (or more)
 // than 50, repeats the previous page's ids, or the page limit is reached.
 boost::asio::awaitable<FetchResult<std::vector<CloudTone>>> fetch_all_pages(ToneHarborPort& port,
-                                                                            const std::string& token,
+                                                                            std::string token,
                                                                             BrowseScope scope);
 
 boost::asio::awaitable<FetchResult<std::vector<CloudTone>>> fetch_liked_tones(ToneHarborPort& port,
-                                                                              const std::string& token);
+                                                                              std::string token);
 
 // The liked tones the library lacks, added as favourites; the number added.
 boost::asio::awaitable<FetchResult<std::uint64_t>> import_liked_tones(ToneHarborPort& port,
-                                                                      const std::string& token,
+                                                                      std::string token,
                                                                       ImportLibrary& library,
                                                                       const std::vector<CloudTone>& liked);
 
 boost::asio::awaitable<VaultImportOutcome> import_from_tonevault(ImportLibrary& library, ToneHarborPort& port,
-                                                                 const std::string& token);
+                                                                 std::string token);
 
 }  // namespace brindmoor::toneharbor
