@@ -9,7 +9,7 @@
 #include "adapters/http/curl_http_client.hpp"
 #include "adapters/pg_auth/account_answers.hpp"
 #include "adapters/pg_auth/pkce.hpp"
-#include "run_await.hpp"
+#include "support/http/run_await.hpp"
 #include "support/http/loopback_http_server.hpp"
 #include "toneharbor/url_encoding.hpp"
 
@@ -19,7 +19,7 @@ namespace {
 using namespace std::chrono_literals;
 using test::LoopbackHttpServer;
 using test::ScriptedResponse;
-using testing::run_await;
+using test::run_await;
 using toneharbor::PgAuthError;
 using toneharbor::PgTokenError;
 using toneharbor::PgUser;

@@ -8,7 +8,7 @@
 #include <boost/asio/use_future.hpp>
 #include <cstdlib>
 
-namespace brindmoor::adapters::testing {
+namespace brindmoor::test {
 
 // Loopback exchanges must never be routed through a proxy that the environment names.
 [[maybe_unused]] inline const bool loopback_without_proxy = ::setenv("no_proxy", "127.0.0.1,localhost", 1) == 0;
