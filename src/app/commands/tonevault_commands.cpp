@@ -103,11 +103,11 @@ awaitable<std::expected<void, std::string>> migrate_favorites(runtime::BlockingP
     if (auto added = co_await toneharbor::import_liked_tones(port, token, jobs, *liked); !added) {
         co_return std::unexpected(std::move(added.error()));
     }
-    co_return co_await run_library_job(
-        pool, std::move(library),
-        [ids = liked_ids(*liked), names = category_names(own, *liked)](LibraryController& tones) {
-            return library::migrate_cloud_favorites(tones, ids, names);
-        });
+    // Built before the await: g++ 12 destroys temporaries of a capture list inside co_await twice.
+    auto migrate = [ids = liked_ids(*liked), names = category_names(own, *liked)](LibraryController& tones) {
+        return library::migrate_cloud_favorites(tones, ids, names);
+    };
+    co_return co_await run_library_job(pool, std::move(library), std::move(migrate));
 }
 
 }  // namespace
@@ -120,11 +120,10 @@ void add_tonevault_commands(Dispatcher& dispatcher) {
                 std::shared_ptr<library::BackupStore> backups) -> awaitable<shell::CommandResult> {
             auto token = co_await auth->valid_pg_token();
             if (!token) co_return std::unexpected(std::string(toneharbor::kSignInToBrowseText));
-            auto backup = co_await run_library_job(
-                pool, library,
-                [backups](LibraryController& tones) -> library::LibraryResult<library::BackupOutcome> {
-                    return library::backup_before_import(tones, *backups);
-                });
+            auto back_up = [backups](LibraryController& tones) -> library::LibraryResult<library::BackupOutcome> {
+                return library::backup_before_import(tones, *backups);
+            };
+            auto backup = co_await run_library_job(pool, library, std::move(back_up));
             if (!backup) co_return std::unexpected(std::move(backup.error()));
             if (std::holds_alternative<library::BackupFailed>(*backup)) {
                 co_return std::unexpected(library::backup_failure_text("imported"));

@@ -1,0 +1,116 @@
+#!/usr/bin/env python3
+"""The Parrow Gate sign-in of the real program, through the page bridge, with the real keyring.
+
+Usage: account_keyring.py <program built with BRINDMOOR_ALLOW_AUTOMATION=ON>
+
+Run it under a virtual display and a private session bus whose gnome-keyring-daemon has
+an unlocked default keyring (run_account_keyring does both). A fake account service on
+127.0.0.1 stands in for Parrow Gate. The program signs in (`pg_log_in` answers true and
+`pg:auth` reaches "signedIn"), a second start restores "signedIn" from the keyring, and
+`pg_log_out` leaves no entry in the keyring.
+"""
+
+import json
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support", "parrow_gate"))
+
+from fake_account_service import FakeAccountService  # noqa: E402
+from window_smoke import IMPLICIT_WAIT_MS, Driver, free_port  # noqa: E402
+
+EMAIL = "ada@example.com"
+PASSWORD = "correct horse"
+SECRET_KEYS = ["pg_token", "access_token", "refresh_token"]
+
+
+def invoke(driver, command, args=None):
+    answer = driver.run_async(
+        "const [cmd, args, done] = arguments;"
+        "window.webkit.messageHandlers.brindmoor.postMessage({ cmd, args })"
+        ".then(done, (failure) => done({ thrown: String(failure) }));",
+        command, args or {})
+    assert isinstance(answer, dict) and answer.get("ok") is True, f"{command} answered {answer}"
+    value = answer["value"]
+    return json.loads(value) if isinstance(value, str) else value
+
+
+def wait_for_phase(driver, phase):
+    deadline = time.monotonic() + IMPLICIT_WAIT_MS / 1000
+    status = None
+    while time.monotonic() < deadline:
+        status = invoke(driver, "pg_status")
+        if status["phase"] == phase:
+            return status
+    raise AssertionError(f"the sign-in never reached {phase}: {status}")
+
+
+def keyring_entries(key):
+    """The keyring items stored under the account key, through the Secret Service."""
+    found = subprocess.run(
+        ["gdbus", "call", "--session", "--dest", "org.freedesktop.secrets",
+         "--object-path", "/org/freedesktop/secrets",
+         "--method", "org.freedesktop.Secret.Service.SearchItems", f"{{'account': <'{key}'>}}"],
+        check=True, capture_output=True, text=True).stdout
+    return found.count("/org/freedesktop/secrets/collection/")
+
+
+def with_program(program, check):
+    port = free_port()
+    service = subprocess.Popen(["WebKitWebDriver", f"--port={port}"])
+    driver = Driver(port)
+    try:
+        driver.wait_until_ready()
+        driver.start(program)
+        driver.find_all("[data-slot=sidebar-menu-button]")
+        check(driver)
+    finally:
+        driver.stop()
+        service.terminate()
+        service.wait(timeout=30)
+
+
+def sign_in(driver):
+    driver.run(
+        "const dispatch = window.__brindmoorEvent; window.__heardAuth = [];"
+        "window.__brindmoorEvent = (name, payload) => {"
+        "  if (name === 'pg:auth') window.__heardAuth.push(JSON.parse(payload).phase);"
+        "  dispatch(name, payload); };")
+    wait_for_phase(driver, "signedOut")
+    assert invoke(driver, "pg_log_in", {"email": f"  {EMAIL}\n", "password": PASSWORD}) is True
+    status = wait_for_phase(driver, "signedIn")
+    assert status["accountEmail"] == EMAIL and status["fullName"] == "Ada Lovelace", status
+    heard = driver.run("return window.__heardAuth;")
+    assert heard and heard[-1] == "signedIn", f"pg:auth carried {heard}"
+    print("signed in; pg:auth carried", heard)
+
+
+def restored_then_signed_out(driver):
+    status = wait_for_phase(driver, "signedIn")
+    print("restored:", status)
+    assert invoke(driver, "pg_log_out") is None
+    assert invoke(driver, "pg_status")["phase"] == "signedOut"
+
+
+def main():
+    program = os.path.abspath(sys.argv[1])
+    with tempfile.TemporaryDirectory(prefix="brindmoor-account-") as home, \
+            FakeAccountService(EMAIL, PASSWORD) as account:
+        os.environ.update(HOME=home, GSK_RENDERER="cairo", WEBKIT_DISABLE_COMPOSITING_MODE="1",
+                          BRINDMOOR_PG_USER_API_URL=account.base_url, no_proxy="127.0.0.1,localhost")
+        for name in ("XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"):
+            os.environ.pop(name, None)
+        with_program(program, sign_in)
+        assert all(keyring_entries(key) == 1 for key in SECRET_KEYS), "the session is not in the keyring"
+        with_program(program, restored_then_signed_out)
+        assert all(keyring_entries(key) == 0 for key in SECRET_KEYS), "signing out left entries in the keyring"
+        assert "/logout" in account.paths(), account.paths()
+        print("signed out; the keyring holds no entry")
+
+
+if __name__ == "__main__":
+    main()
