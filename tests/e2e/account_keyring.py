@@ -12,6 +12,7 @@ an unlocked default keyring (run_account_keyring does both). A fake account serv
 
 import json
 import os
+import socket
 import subprocess
 import sys
 import tempfile
@@ -26,6 +27,8 @@ from window_smoke import IMPLICIT_WAIT_MS, Driver, free_port  # noqa: E402
 EMAIL = "ada@example.com"
 PASSWORD = "correct horse"
 SECRET_KEYS = ["pg_token", "access_token", "refresh_token"]
+FRONT_END_PORT = 14701
+PORT_WAIT_S = 300
 
 
 def invoke(driver, command, args=None):
@@ -54,9 +57,33 @@ def keyring_entries(key):
     found = subprocess.run(
         ["gdbus", "call", "--session", "--dest", "org.freedesktop.secrets",
          "--object-path", "/org/freedesktop/secrets",
-         "--method", "org.freedesktop.Secret.Service.SearchItems", f"{{'account': <'{key}'>}}"],
+         "--method", "org.freedesktop.Secret.Service.SearchItems", f"{{'account': '{key}'}}"],
         check=True, capture_output=True, text=True).stdout
     return found.count("/org/freedesktop/secrets/collection/")
+
+
+def front_end_served():
+    try:
+        with socket.create_connection(("127.0.0.1", FRONT_END_PORT), timeout=1):
+            return True
+    except OSError:
+        return False
+
+
+def wait_until_port_free(seconds):
+    deadline = time.monotonic() + seconds
+    while front_end_served():
+        assert time.monotonic() < deadline, f"port {FRONT_END_PORT} stayed in use"
+        time.sleep(0.05)  # polling the port, bounded by the deadline
+
+
+def quit_program(driver):
+    """Asks the program to exit and waits until its front-end port is free again."""
+    try:
+        driver.run("window.webkit.messageHandlers.brindmoor.postMessage({ cmd: 'plugin:process|exit', args: { code: 0 } });")
+    except AssertionError as error:
+        print("the program left during the call:", error)
+    wait_until_port_free(IMPLICIT_WAIT_MS / 1000)
 
 
 def with_program(program, check):
@@ -65,9 +92,12 @@ def with_program(program, check):
     driver = Driver(port)
     try:
         driver.wait_until_ready()
+        # Another copy of the program (another test run) may hold the port for a while.
+        wait_until_port_free(PORT_WAIT_S)
         driver.start(program)
         driver.find_all("[data-slot=sidebar-menu-button]")
         check(driver)
+        quit_program(driver)
     finally:
         driver.stop()
         service.terminate()
