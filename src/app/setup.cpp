@@ -97,7 +97,7 @@ std::expected<void, std::string> setup(shell::DesktopApp& app, SetupContext& con
 
     auto auth = start_account(context.runtime.executor(), app.state(), app.events(), preferences,
                               *context.service_tokens, app.config().identifier);
-    spawn_restore_session(context.runtime.executor(), std::move(auth));
+    spawn_restore_session(context.runtime.executor(), auth);
     register_toneharbor(app.state());
 
     auto library = open_library(app.state(), data_dir);
