@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <string>
+#include <string_view>
 
 #include "json/text_reader.hpp"
 #include "json/writer.hpp"
@@ -15,6 +16,14 @@ namespace {
 
 using namespace brindmoor;
 
+// prefix, i and suffix; appended piece by piece (g++ 12 warns falsely on literal + to_string at -O3).
+std::string numbered(std::string_view prefix, int i, std::string_view suffix = "") {
+    std::string text(prefix);
+    text += std::to_string(i);
+    text += suffix;
+    return text;
+}
+
 // A page as the content service sends it: 50 full records with preset data.
 std::string tone_page() {
     std::string out;
@@ -23,9 +32,9 @@ std::string tone_page() {
     for (int i = 0; i < 50; ++i) {
         writer.begin_object();
         writer.key("_id");
-        writer.string("64f0c0ffee" + std::to_string(100000 + i));
+        writer.string(numbered("64f0c0ffee", 100000 + i));
         writer.key("name");
-        writer.string("Crunchy lead " + std::to_string(i));
+        writer.string(numbered("Crunchy lead ", i));
         writer.key("category");
         writer.string("Rock");
         writer.key("description");
@@ -33,7 +42,7 @@ std::string tone_page() {
         writer.key("active_effects");
         writer.string("Noise Gate,Compressor,Drive,Amp,Chorus,Delay,Reverb");
         writer.key("image_url");
-        writer.string("https://cdn.example.com/presets/" + std::to_string(i) + ".png");
+        writer.string(numbered("https://cdn.example.com/presets/", i, ".png"));
         writer.key("num_likes");
         writer.integer(std::int64_t{1200 + i});
         writer.key("num_downloads");
@@ -43,13 +52,13 @@ std::string tone_page() {
         writer.key("creator");
         writer.begin_object();
         writer.key("_id");
-        writer.string("u" + std::to_string(i));
+        writer.string(numbered("u", i));
         writer.key("userprofile");
         writer.begin_object();
         writer.key("full_name");
-        writer.string("Player " + std::to_string(i));
+        writer.string(numbered("Player ", i));
         writer.key("profile_thumb_url");
-        writer.string("https://cdn.example.com/users/" + std::to_string(i) + ".png");
+        writer.string(numbered("https://cdn.example.com/users/", i, ".png"));
         writer.end_object();
         writer.end_object();
         writer.key("preset_data");
