@@ -7,7 +7,8 @@ Run it under a virtual display and a private session bus whose gnome-keyring-dae
 an unlocked default keyring (run_account_keyring does both). A fake account service on
 127.0.0.1 stands in for Parrow Gate. The program signs in (`pg_log_in` answers true and
 `pg:auth` reaches "signedIn"), a second start restores "signedIn" from the keyring, and
-`pg_log_out` leaves no entry in the keyring.
+`pg_log_out` leaves no entry in the keyring. Signed in, it browses the liked tones and
+imports the ToneVault of a fake content service.
 """
 
 import json
@@ -22,12 +23,18 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support", "parrow_gate"))
 
 from fake_account_service import FakeAccountService  # noqa: E402
+from fake_content_service import FakeContentService  # noqa: E402
 from window_smoke import IMPLICIT_WAIT_MS, Driver, free_port  # noqa: E402
 
 EMAIL = "ada@example.com"
 PASSWORD = "correct horse"
 SECRET_KEYS = ["pg_token", "access_token", "refresh_token"]
 FRONT_END_PORT = 14701
+TONE = json.dumps({"bpm": 120.0, "sigpath": [{"active": True, "dspId": "Twin", "params": [{"index": 0, "value": 0.5}]}],
+                   "meta": {"name": "Clean", "icon": "icon.png", "description": "", "version": "1.0", "id": "m-1"}})
+LIKED = {"_id": "liked-1", "name": "Liked lead", "category": "Rock", "active_effects": "Drive, Delay",
+         "preset_data": TONE.replace("m-1", "m-liked"), "liked": True}
+BANK = {"_id": "bank-1", "name": "Live set", "presets": [{"_id": "p-1", "name": "Verse", "preset_data": TONE}]}
 PORT_WAIT_S = 300
 
 
@@ -117,6 +124,12 @@ def sign_in(driver):
     heard = driver.run("return window.__heardAuth;")
     assert heard and heard[-1] == "signedIn", f"pg:auth carried {heard}"
     print("signed in; pg:auth carried", heard)
+    page = invoke(driver, "browse_scope", {"scope": "liked", "page": 1})
+    assert [tone["id"] for tone in page["tones"]] == ["liked-1"], page
+    assert page["tones"][0]["activeEffects"] == ["Drive", "Delay"], page
+    imported = invoke(driver, "library_import_from_tonevault")
+    assert imported == {"kind": "imported", "vault": 1, "alreadyInLibrary": 0, "favorites": 1}, imported
+    print("browsed the liked tones and imported:", imported)
 
 
 def restored_then_signed_out(driver):
@@ -129,9 +142,11 @@ def restored_then_signed_out(driver):
 def main():
     program = os.path.abspath(sys.argv[1])
     with tempfile.TemporaryDirectory(prefix="brindmoor-account-") as home, \
-            FakeAccountService(EMAIL, PASSWORD) as account:
+            FakeAccountService(EMAIL, PASSWORD) as account, \
+            FakeContentService(account.holds_pg_token, tones=[LIKED], banks=[BANK]) as content:
         os.environ.update(HOME=home, GSK_RENDERER="cairo", WEBKIT_DISABLE_COMPOSITING_MODE="1",
-                          BRINDMOOR_PG_USER_API_URL=account.base_url, no_proxy="127.0.0.1,localhost")
+                          BRINDMOOR_PG_USER_API_URL=account.base_url, BRINDMOOR_PG_CONTENT_API_URL=content.base_url,
+                          no_proxy="127.0.0.1,localhost")
         for name in ("XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"):
             os.environ.pop(name, None)
         with_program(program, sign_in)

@@ -11,44 +11,29 @@ import base64
 import hashlib
 import json
 import secrets
-import threading
 import time
 import urllib.parse
-from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+
+from json_service import JsonService
 
 
 def b64url(data: bytes) -> str:
     return base64.urlsafe_b64encode(data).rstrip(b"=").decode()
 
 
-class FakeAccountService:
+class FakeAccountService(JsonService):
     def __init__(self, email, password, user_id="user-1", full_name="Ada Lovelace", token_lifetime=3600):
+        super().__init__()
         self.email, self.password = email, password
         self.user_id, self.full_name = user_id, full_name
         self.token_lifetime = token_lifetime
-        self.lock = threading.Lock()
         self.codes = {}  # code -> S256 challenge
         self.access_tokens = set()
         self.pg_tokens = set()
-        self.requests = []  # (method, path) in arrival order
-        self.server = ThreadingHTTPServer(("127.0.0.1", 0), self._handler())
-        self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
 
-    @property
-    def base_url(self):
-        return f"http://127.0.0.1:{self.server.server_address[1]}"
-
-    def __enter__(self):
-        self.thread.start()
-        return self
-
-    def __exit__(self, *exc):
-        self.server.shutdown()
-        self.server.server_close()
-
-    def paths(self):
+    def holds_pg_token(self, token):
         with self.lock:
-            return [path for _, path in self.requests]
+            return token in self.pg_tokens
 
     def _pg_token(self):
         header = b64url(json.dumps({"alg": "none"}).encode())
@@ -61,59 +46,34 @@ class FakeAccountService:
         url = urllib.parse.urlsplit(target)
         query = urllib.parse.parse_qs(url.query)
         bearer = headers.get("authorization", "").removeprefix("Bearer ")
-        with self.lock:
-            self.requests.append((method, url.path))
-            if url.path == "/signin":
-                sent = json.loads(body or b"{}")
-                if sent.get("email") != self.email or sent.get("password") != self.password:
-                    return 401, {"error": "Invalid credentials"}
-                if query.get("code_challenge_method") != ["S256"]:
-                    return 400, {"error": "S256 required"}
-                code = secrets.token_hex(8)
-                self.codes[code] = query["code_challenge"][0]
-                state = urllib.parse.quote(query["state"][0])
-                return 200, {"data": {"redirect": f"brindmoor-oauth://pg/callback?code={code}&state={state}"}}
-            if url.path == "/oauth/authorization":
-                form = urllib.parse.parse_qs(body.decode())
-                challenge = self.codes.pop(form.get("code", [""])[0], None)
-                verifier = form.get("code_verifier", [""])[0]
-                if challenge is None or b64url(hashlib.sha256(verifier.encode()).digest()) != challenge:
-                    return 400, {"error": "The code verifier does not match."}
-                access = secrets.token_hex(16)
-                self.access_tokens.add(access)
-                return 200, {"access_token": access, "refresh_token": secrets.token_hex(16)}
-            if url.path == "/oauth/pg_token":
-                if bearer not in self.access_tokens:
-                    return 401, {"error": "Unknown access token"}
-                return 200, {"data": {"token": self._pg_token()}}
-            if url.path == "/user/me":
-                if bearer not in self.pg_tokens:
-                    return 401, {"error": "Unknown token"}
-                return 200, {"data": {"_id": self.user_id, "email": self.email, "full_name": self.full_name}}
-            if url.path == "/logout":
-                self.pg_tokens.discard(bearer)
-                return 200, {}
+        if url.path == "/signin":
+            sent = json.loads(body or b"{}")
+            if sent.get("email") != self.email or sent.get("password") != self.password:
+                return 401, {"error": "Invalid credentials"}
+            if query.get("code_challenge_method") != ["S256"]:
+                return 400, {"error": "S256 required"}
+            code = secrets.token_hex(8)
+            self.codes[code] = query["code_challenge"][0]
+            state = urllib.parse.quote(query["state"][0])
+            return 200, {"data": {"redirect": f"brindmoor-oauth://pg/callback?code={code}&state={state}"}}
+        if url.path == "/oauth/authorization":
+            form = urllib.parse.parse_qs(body.decode())
+            challenge = self.codes.pop(form.get("code", [""])[0], None)
+            verifier = form.get("code_verifier", [""])[0]
+            if challenge is None or b64url(hashlib.sha256(verifier.encode()).digest()) != challenge:
+                return 400, {"error": "The code verifier does not match."}
+            access = secrets.token_hex(16)
+            self.access_tokens.add(access)
+            return 200, {"access_token": access, "refresh_token": secrets.token_hex(16)}
+        if url.path == "/oauth/pg_token":
+            if bearer not in self.access_tokens:
+                return 401, {"error": "Unknown access token"}
+            return 200, {"data": {"token": self._pg_token()}}
+        if url.path == "/user/me":
+            if bearer not in self.pg_tokens:
+                return 401, {"error": "Unknown token"}
+            return 200, {"data": {"_id": self.user_id, "email": self.email, "full_name": self.full_name}}
+        if url.path == "/logout":
+            self.pg_tokens.discard(bearer)
+            return 200, {}
         return 404, {"error": "No such route"}
-
-    def _handler(self):
-        service = self
-
-        class Handler(BaseHTTPRequestHandler):
-            def _serve(self):
-                length = int(self.headers.get("content-length") or 0)
-                body = self.rfile.read(length) if length else b""
-                headers = {name.lower(): value for name, value in self.headers.items()}
-                status, answer = service.answer(self.command, self.path, headers, body)
-                data = json.dumps(answer).encode()
-                self.send_response(status)
-                self.send_header("content-type", "application/json")
-                self.send_header("content-length", str(len(data)))
-                self.end_headers()
-                self.wfile.write(data)
-
-            do_GET = do_POST = do_DELETE = _serve
-
-            def log_message(self, *args):
-                pass
-
-        return Handler
