@@ -54,8 +54,8 @@ void ConversationController::start_save() {
 }
 
 boost::asio::awaitable<void> ConversationController::save_conversation() {
-    while (co_await save_step()) {
-    }
+    bool again = true;
+    while (again) again = co_await save_step();
 }
 
 boost::asio::awaitable<bool> ConversationController::save_step() {

@@ -1,5 +1,9 @@
 #include "mellix/task_handle.hpp"
 
+#include <boost/asio/post.hpp>
+#include <boost/asio/this_coro.hpp>
+#include <boost/asio/use_awaitable.hpp>
+
 #include "runtime/spawn.hpp"
 
 namespace brindmoor::mellix {
@@ -12,7 +16,11 @@ TaskHandle TaskHandle::spawn(const boost::asio::any_io_executor& executor, std::
             State& state;
             ~MarkFinished() { state.finished.send(true); }
         } mark{*state};
-        co_await body(CancelFlag(state->cancelled));
+        // Spawning from a task of the same executor would otherwise run the body at once,
+        // inside the caller's locked section.
+        co_await boost::asio::post(co_await boost::asio::this_coro::executor, boost::asio::use_awaitable);
+        auto task = body(CancelFlag(state->cancelled));
+        co_await std::move(task);
     });
     return TaskHandle(std::move(state));
 }

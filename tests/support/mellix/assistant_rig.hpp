@@ -67,6 +67,15 @@ struct AssistantRig {
     bool settle();
     bool drive(const std::function<bool()>& done) { return drive_until(loop, *port, done); }
 
+    // Runs a coroutine function on the loop to its end and answers its value (throws when
+    // it did not end in time).
+    template <class F>
+    auto run(F task) {
+        auto result = loop.spawn(std::move(task));
+        drive([&] { return result->done(); });
+        return std::move(result->value());
+    }
+
     mellix::ToneAssistantState state() const { return controller->state_snapshot(); }
     // The text of every line: the prompt, text, options message, error or tone name.
     std::vector<std::string> lines() const;
