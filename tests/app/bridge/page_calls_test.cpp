@@ -85,14 +85,16 @@ TEST_F(PageCalls, UnawaitedAmpEditsReachTheSessionInCallOrder) {
 // Fires on the window's main loop while the save is still held, then lets it finish.
 struct HeldSaveProbe {
     testing::HeldStore& store;
+    const library::LibraryController& library;
     bool fired = false;
     bool save_was_held = false;
-    bool fired_before_recent_answered = false;
+    bool recent_was_pending = false;
 
     static gboolean on_timeout(gpointer self) {
         auto& probe = *static_cast<HeldSaveProbe*>(self);
         probe.fired = true;
         probe.save_was_held = probe.store.save_waiting();
+        probe.recent_was_pending = probe.library.current_status()->recents.empty();
         probe.store.release();
         return G_SOURCE_REMOVE;
     }
@@ -100,7 +102,7 @@ struct HeldSaveProbe {
 
 TEST_F(PageCalls, ASaveInProgressLeavesTheMainLoopRunningAndAddRecentWaitsForIt) {
     const std::string tone = commands::testing::tone_json();
-    HeldSaveProbe probe{.store = *store};
+    HeldSaveProbe probe{.store = *store, .library = *library};
     run_window(
         window_settings(),
         {
@@ -108,22 +110,28 @@ TEST_F(PageCalls, ASaveInProgressLeavesTheMainLoopRunningAndAddRecentWaitsForIt)
              "window.__save = window.webkit.messageHandlers.brindmoor.postMessage({ cmd: 'library_save_tone', "
              "args: { name: 'Warm', payload: " + tone + ", sourceMetaId: '' } }); return 0;",
              "0", [&] { store->hold(); }, [&] { return store->save_waiting(); }},
-            {"add_recent answers once the save is let go by a main-loop timeout",
+            // The bridge hands calls over in order, so once the second call answers,
+            // add_recent has been handed to its command.
+            {"add_recent is called while the save is held",
              "const bridge = window.webkit.messageHandlers.brindmoor;"
-             "const recent = await bridge.postMessage({ cmd: 'library_add_recent', "
+             "window.__recent = bridge.postMessage({ cmd: 'library_add_recent', "
              "args: { tone: { name: 'Played', payload: " + tone + ", cloudToneId: null } } });"
-             "const saved = await window.__save;"
+             "const next = await bridge.postMessage({ cmd: 'debug_controls_available', args: {} });"
+             "return next.value;",
+             "false"},
+            {"add_recent answers once a main-loop timeout lets the save go",
+             "const recent = await window.__recent; const saved = await window.__save;"
              "return [recent.ok, recent.value, saved.ok, saved.value.name];",
              R"([true,null,true,"Warm"])", [&] { g_timeout_add(50, &HeldSaveProbe::on_timeout, &probe); }},
             {"the recent tone is in the library",
              "const status = await window.webkit.messageHandlers.brindmoor.postMessage({ cmd: 'library_status', "
              "args: {} }); return status.value.recents.map((recent) => recent.name);",
-             R"(["Played"])", [&] { probe.fired_before_recent_answered = probe.fired; }},
+             R"(["Played"])"},
         });
     EXPECT_FALSE(store->outwaited()) << "the main loop stalled while the save was held";
     EXPECT_TRUE(probe.fired);
     EXPECT_TRUE(probe.save_was_held) << "the timeout fired after the save had finished";
-    EXPECT_TRUE(probe.fired_before_recent_answered);
+    EXPECT_TRUE(probe.recent_was_pending) << "add_recent finished while the save held the library";
 }
 
 }  // namespace
