@@ -156,6 +156,24 @@ void FakeBluez::emit_notification(const std::string& characteristic_path, const 
         .withArguments(sdbus::ObjectPath(characteristic_path), value);
 }
 
+std::size_t FakeBluez::method_calls(const std::string& path, const std::string& method) {
+    std::vector<sdbus::Struct<std::uint64_t, std::vector<sdbus::Variant>>> calls;
+    sdbus::createProxy(*control_, "org.bluez", path)->callMethod("GetMethodCalls")
+        .onInterface("org.freedesktop.DBus.Mock").withTimeout(std::chrono::seconds(30))
+        .withArguments(method).storeResultsTo(calls);
+    return calls.size();
+}
+
+bool FakeBluez::connected(const std::string& device_path) {
+    return sdbus::createProxy(*control_, "org.bluez", device_path)
+        ->getProperty("Connected").onInterface("org.bluez.Device1").get<bool>();
+}
+
+void FakeBluez::keep_link_on_disconnect(const std::string& device_path) {
+    mock(*control_)->callMethod("KeepLinkOnDisconnect").onInterface(mock_interface)
+        .withTimeout(std::chrono::seconds(30)).withArguments(device_path);
+}
+
 void FakeBluez::drop_connection(const std::string& adapter, const std::string& address) {
     mock(*control_)->callMethod("DisconnectDevice").onInterface(mock_interface).withTimeout(std::chrono::seconds(30))
         .withArguments(adapter, address);
