@@ -47,6 +47,8 @@ public:
                    const std::vector<std::vector<std::uint8_t>>& replies);
     std::vector<FakeWrite> writes(const std::string& device_path);
     void emit_notification(const std::string& characteristic_path, const std::vector<std::uint8_t>& value);
+    // The adapter forgets the device, as bluetoothd does with one no longer advertising.
+    void remove_device(const std::string& adapter, const std::string& device_path);
     // The device drops the link on its own.
     void drop_connection(const std::string& adapter, const std::string& address);
     // Stops org.bluez, as when bluetoothd exits.
