@@ -123,6 +123,12 @@ void FakeBluez::remove_adapter(const std::string& name) {
         .withArguments(name);
 }
 
+void FakeBluez::remove_device(const std::string& adapter, const std::string& device_path) {
+    auto proxy = sdbus::createProxy(*control_, "org.bluez", "/org/bluez/" + adapter);
+    proxy->callMethod("RemoveDevice").onInterface("org.bluez.Adapter1").withTimeout(std::chrono::seconds(30))
+        .withArguments(sdbus::ObjectPath(device_path));
+}
+
 void FakeBluez::set_powered(const std::string& adapter, bool powered) {
     mock(*control_)->callMethod("SetPowered").onInterface(mock_interface).withTimeout(std::chrono::seconds(30))
         .withArguments(adapter, powered);

@@ -53,6 +53,8 @@ public:
     bool connected(const std::string& device_path);
     // From now on the device takes Disconnect calls but keeps its link up.
     void keep_link_on_disconnect(const std::string& device_path);
+    // The adapter forgets the device, as bluetoothd does with one no longer advertising.
+    void remove_device(const std::string& adapter, const std::string& device_path);
     // The device drops the link on its own.
     void drop_connection(const std::string& adapter, const std::string& address);
     // Stops org.bluez, as when bluetoothd exits.
