@@ -23,10 +23,11 @@ bool matches(const UserTone& tone, const ToneCategoryFilterDto& filter) {
     return std::visit(Match{tone}, filter);
 }
 
-// A state opened from the stored document, with no recents yet.
-LibraryState state_from(LibraryDocument document) {
+// A state opened from the store, with no recents yet.
+LibraryState state_from(LibraryStore& store) {
     LibraryState state;
-    restore_snapshot(state, std::move(document));
+    restore_snapshot(state, store.load_library_document());
+    state.notice = store.load_notice();
     return state;
 }
 
@@ -78,7 +79,7 @@ LibraryController::LibraryController(std::shared_ptr<LibraryStore> store, std::s
     : store_(std::move(store)),
       clock_(std::move(clock)),
       id_generator_(std::move(id_generator)),
-      state_(state_from(store_->load_library_document())),
+      state_(state_from(*store_)),
       status_(runtime::Watch<StatusPtr>::create(share(build_status(state_, std::nullopt)))) {}
 
 StatusPtr LibraryController::current_status() const {
