@@ -1,7 +1,5 @@
 #include "library/library_controller.hpp"
 
-#include <future>
-
 #include "durud/diag/diag.hpp"
 #include "library/orderings.hpp"
 #include "library/recents.hpp"
@@ -50,15 +48,9 @@ LibrarySnapshot LockedLibrary::snapshot() const {
 }
 
 LibraryResult<void> LockedLibrary::commit(LibrarySnapshot snapshot) {
-    // The status of a successful save is the state as it stands, so it is built while the
-    // store writes (both only read the state); a failed save throws it away.
-    const LibraryState& state = controller_.state_;
-    auto status =
-        std::async(std::launch::async, [&state] { return share(build_status(state, std::nullopt)); });
-    auto saved = controller_.store_->save_library_document(state);
-    StatusPtr built = status.get();
+    auto saved = controller_.store_->save_library_document(controller_.state_);
     if (saved) {
-        controller_.status_.send(std::move(built));
+        publish_status();
         return {};
     }
     restore_snapshot(controller_.state_, std::move(snapshot));

@@ -98,9 +98,9 @@ std::expected<void, std::string> FileLibraryStore::save_library_document(
     const library::LibraryDocument& document) {
     std::lock_guard lock(mutex_);
     if (refuse_saves_) return std::unexpected(*refuse_saves_);
-    text_.clear();
-    write_library_file(document, text_);
-    return replace_file_durably(path_, text_);
+    return replace_file_durably(path_, text_, [&document](std::string& buffer, const TextDrain& drain) {
+        write_library_file(document, buffer, drain);
+    });
 }
 
 }  // namespace brindmoor::adapters

@@ -49,8 +49,7 @@ class FileLibraryStore final : public library::LibraryStore {
     // Set when the file on disk must not be replaced.
     std::optional<std::string> refuse_saves_;  // guarded by mutex_
     std::optional<std::string> notice_;        // guarded by mutex_
-    // The text of the last save; its memory is reused, as a library's text is large
-    // and about the same size every time.
+    // The text of a save on its way to the file, a piece at a time; its memory is reused.
     std::string text_;  // guarded by mutex_
 };
 

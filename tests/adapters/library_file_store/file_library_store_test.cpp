@@ -1,6 +1,9 @@
 #include "adapters/library_file_store/file_library_store.hpp"
 
 #include <gmock/gmock.h>
+#include <sys/resource.h>
+
+#include <csignal>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -75,6 +78,45 @@ TEST_F(FileLibraryStoreTest, SavedLibraryLoadsBack) {
     auto store = store_at(path);
     ASSERT_TRUE(store.save_library_document(one_tone()).has_value());
     EXPECT_EQ(store_at(path).load_library_document(), one_tone());
+    EXPECT_EQ(names_in_folder(), std::vector<std::string>{"library.json"});
+}
+
+// A library whose text is several write pieces long.
+library::LibraryDocument large_library() {
+    library::LibraryDocument document;
+    for (int n = 0; n < 1500; ++n) {
+        library::UserTone tone;
+        tone.id = "tone-" + std::to_string(n);
+        tone.name = std::string(2000, static_cast<char>('a' + n % 26));
+        document.tones.push_back(std::move(tone));
+    }
+    return document;
+}
+
+TEST_F(FileLibraryStoreTest, ALibraryOfManyWritePiecesLoadsBackWhole) {
+    const auto document = large_library();
+    auto store = store_at(path);
+    ASSERT_TRUE(store.save_library_document(document).has_value());
+    EXPECT_GT(fs::file_size(path), 3 * kWritePieceBytes);
+    EXPECT_EQ(store_at(path).load_library_document(), document);
+}
+
+TEST_F(FileLibraryStoreTest, AWriteThatFailsHalfwayKeepsTheOldFile) {
+    auto store = store_at(path);
+    ASSERT_TRUE(store.save_library_document(one_tone()).has_value());
+    const std::string before = read_file(path);
+
+    // A file size limit stops the writes after the first pieces, as a full disk would.
+    const std::string answer = testing::in_child([&] {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit two_pieces{2 * kWritePieceBytes, 2 * kWritePieceBytes};
+        ::setrlimit(RLIMIT_FSIZE, &two_pieces);
+        auto saved = store.save_library_document(large_library());
+        return saved ? std::string("saved") : saved.error();
+    });
+
+    EXPECT_EQ(answer, "File too large (os error 27)");
+    EXPECT_EQ(read_file(path), before);
     EXPECT_EQ(names_in_folder(), std::vector<std::string>{"library.json"});
 }
 
