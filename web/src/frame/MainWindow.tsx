@@ -2,6 +2,8 @@ import { useCallback, useEffect, useMemo, useState } from "react";
 import { connectionActions, connectionStore } from "../core/connectionStore";
 import { checklist, startRequestStore, startRequests } from "../core/onboarding";
 import { useStore } from "../core/store";
+import { manualUpdateCheck } from "../links/updates";
+import { useStartupServices } from "../links/useStartupServices";
 import { SidebarInset, SidebarProvider } from "../ui/sidebar";
 import { AmpView, BrowseView, LibraryView, MellixView } from "../views";
 import type { AmpViewReports } from "../views/AmpView";
@@ -46,6 +48,7 @@ export function MainWindow() {
   const showAmp = useCallback(() => setView("amp"), []);
   const openSettings = useCallback(() => setSettingsOpen(true), []);
   useGlobalShortcuts(openSettings);
+  useStartupServices();
   usePlayRequest(showAmp);
 
   useEffect(() => {
@@ -79,7 +82,7 @@ export function MainWindow() {
         onSelectView={selectView}
         width={width}
         onWidthChange={setWidth}
-        accountActions={{ onCheckForUpdates: () => {}, onSendDiagnostics: sendDiagnostics, onOpenSettings: openSettings }}
+        accountActions={{ onCheckForUpdates: manualUpdateCheck, onSendDiagnostics: sendDiagnostics, onOpenSettings: openSettings }}
       />
       <SidebarInset className="mt-9 h-[calc(100svh-2.25rem)]">
         {view === "mellix" && <MellixHeader />}
