@@ -216,9 +216,6 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"NotAUrl", HttpRequest{.url = "::::"}}),
     [](const auto& info) { return info.param.name; });
 
-}  // namespace
-}  // namespace brindmoor::adapters
-
 TEST_F(HttpClientFixture, BodyLimitAdmitsAnAnswerOfThatSizeAndFailsALongerOne) {
     server.set_handler([](const test::RecordedRequest&) { return ScriptedResponse{.body = std::string(1000, 'x')}; });
     auto request = get("/package");
@@ -227,3 +224,6 @@ TEST_F(HttpClientFixture, BodyLimitAdmitsAnAnswerOfThatSizeAndFailsALongerOne) {
     request.max_body_bytes = 999;
     EXPECT_FALSE(exchange(client, request));
 }
+
+}  // namespace
+}  // namespace brindmoor::adapters
