@@ -66,7 +66,7 @@ constexpr std::array<std::string_view, 57> kApplicationCommands = {
     "ui_log",
 };
 
-constexpr std::array<std::string_view, 11> kShellCommands = {
+constexpr std::array<std::string_view, 13> kShellCommands = {
     "plugin:window|minimize",
     "plugin:window|toggle_maximize",
     "plugin:window|close",
@@ -78,6 +78,8 @@ constexpr std::array<std::string_view, 11> kShellCommands = {
     "plugin:opener|open_url",
     "plugin:process|exit",
     "plugin:process|restart",
+    "plugin:updater|check",
+    "plugin:updater|download_and_install",
 };
 
 }  // namespace

@@ -2,10 +2,13 @@ import { useCallback, useEffect, useMemo, useState } from "react";
 import { connectionActions, connectionStore } from "../core/connectionStore";
 import { checklist, startRequestStore, startRequests } from "../core/onboarding";
 import { useStore } from "../core/store";
-import { Dialog, DialogContent, DialogHeader, DialogTitle } from "../ui/dialog";
+import { manualUpdateCheck } from "../links/updates";
+import { useStartupServices } from "../links/useStartupServices";
 import { SidebarInset, SidebarProvider } from "../ui/sidebar";
 import { AmpView, BrowseView, LibraryView, MellixView } from "../views";
 import type { AmpViewReports } from "../views/AmpView";
+import { sendDiagnostics } from "../views/settings/diagnostics";
+import { SettingsDialog } from "../views/settings/SettingsDialog";
 import { AppSidebar } from "./AppSidebar";
 import { AmpHeader, MellixHeader } from "./HeaderBar";
 import { ampLabel, type ViewId } from "./navigation";
@@ -45,6 +48,7 @@ export function MainWindow() {
   const showAmp = useCallback(() => setView("amp"), []);
   const openSettings = useCallback(() => setSettingsOpen(true), []);
   useGlobalShortcuts(openSettings);
+  useStartupServices();
   usePlayRequest(showAmp);
 
   useEffect(() => {
@@ -78,7 +82,7 @@ export function MainWindow() {
         onSelectView={selectView}
         width={width}
         onWidthChange={setWidth}
-        accountActions={{ onCheckForUpdates: () => {}, onSendDiagnostics: () => {}, onOpenSettings: openSettings }}
+        accountActions={{ onCheckForUpdates: manualUpdateCheck, onSendDiagnostics: sendDiagnostics, onOpenSettings: openSettings }}
       />
       <SidebarInset className="mt-9 h-[calc(100svh-2.25rem)]">
         {view === "mellix" && <MellixHeader />}
@@ -100,13 +104,7 @@ export function MainWindow() {
           {view === "mellix" && <MellixView />}
         </div>
       </SidebarInset>
-      <Dialog open={settingsOpen} onOpenChange={setSettingsOpen}>
-        <DialogContent aria-describedby={undefined}>
-          <DialogHeader>
-            <DialogTitle>Settings</DialogTitle>
-          </DialogHeader>
-        </DialogContent>
-      </Dialog>
+      <SettingsDialog open={settingsOpen} onOpenChange={setSettingsOpen} />
     </SidebarProvider>
   );
 }

@@ -3,4 +3,4 @@ import { ViewPlaceholder } from "./ViewPlaceholder";
 export { AmpView } from "./AmpView";
 export const LibraryView = () => <ViewPlaceholder view="library" title="Library" />;
 export const BrowseView = () => <ViewPlaceholder view="browse" title="Browse" />;
-export const MellixView = () => <ViewPlaceholder view="mellix" title="Mellix" />;
+export { MellixView } from "./mellix/MellixView";
