@@ -5,10 +5,13 @@ import { useStore } from "../core/store";
 import { Dialog, DialogContent, DialogHeader, DialogTitle } from "../ui/dialog";
 import { SidebarInset, SidebarProvider } from "../ui/sidebar";
 import { AmpView, BrowseView, LibraryView, MellixView } from "../views";
-import type { AmpViewReports } from "../views/AmpView";
+import type { AmpViewReports } from "../views/amp/requests";
+import { NowPlayingBar } from "../views/amp/shelf/NowPlayingBar";
+import { AmpHeader } from "../views/amp/tones/AmpHeader";
+import { ConnectPromptBar } from "../views/amp/tones/ConnectPromptBar";
 import { AppSidebar } from "./AppSidebar";
-import { AmpHeader, MellixHeader } from "./HeaderBar";
-import { ampLabel, type ViewId } from "./navigation";
+import { MellixHeader } from "./HeaderBar";
+import type { ViewId } from "./navigation";
 import { ResizeEdges } from "./ResizeEdges";
 import { readSidebarWidth, writeSidebarWidth } from "./sidebarWidth";
 import { TopBar } from "./TopBar";
@@ -23,14 +26,18 @@ function useSidebarWidth() {
   return [width, setWidth] as const;
 }
 
-/** A `play` start request shows the Durud view and starts a scan; `import` is left for the Library side. */
+/**
+ * A `play` start request shows the Durud view and starts a scan, unless an amp
+ * is already linking or linked: a scan then would drop the tone on the board.
+ * `import` is left for the Library side.
+ */
 function usePlayRequest(showAmp: () => void) {
   const { pending } = useStore(startRequestStore);
   useEffect(() => {
-    if (pending === "play" && startRequests.consume("play")) {
-      showAmp();
-      connectionActions.startScan();
-    }
+    if (pending !== "play" || !startRequests.consume("play")) return;
+    showAmp();
+    const { phase } = connectionStore.get();
+    if (phase !== "connecting" && phase !== "connected") connectionActions.startScan();
   }, [pending, showAmp]);
 }
 
@@ -84,7 +91,6 @@ export function MainWindow() {
         {view === "mellix" && <MellixHeader />}
         {showsAmpHeader && (
           <AmpHeader
-            ampName={ampLabel(connection)}
             canCreate={reports.newTone}
             canSave={reports.save}
             canUndo={reports.undo}
@@ -99,6 +105,8 @@ export function MainWindow() {
           {view === "browse" && <BrowseView />}
           {view === "mellix" && <MellixView />}
         </div>
+        {(view === "library" || view === "browse") && <NowPlayingBar onOpenAmp={showAmp} />}
+        <ConnectPromptBar onOpenAmp={showAmp} />
       </SidebarInset>
       <Dialog open={settingsOpen} onOpenChange={setSettingsOpen}>
         <DialogContent aria-describedby={undefined}>
