@@ -30,7 +30,10 @@ function Title({ slot }: { slot: EditorSlot }) {
             key={choice.id}
             role="menuitemcheckbox"
             aria-checked={choice.name === title}
-            onSelect={() => toneEditorActions.chooseEffect(choice.name, slot, choices)}
+            onSelect={() => {
+              // The checked entry is what the slot holds, even a reverb mode a little off its exact value.
+              if (choice.name !== title) toneEditorActions.chooseEffect(choice.name, slot, choices);
+            }}
           >
             <span className="flex-1">{choice.name}</span>
             {choice.name === title && <CheckIcon />}
