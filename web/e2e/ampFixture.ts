@@ -59,7 +59,7 @@ export async function pauseClock(app: OpenPage) {
 }
 
 const openSeenPage = async (options: OpenOptions) => {
-  const app = await openPage({ ...options, storage: { has_seen_welcome_tips: "true", ...options.storage } });
+  const app = await openPage(options);
   await pauseClock(app);
   return app;
 };

@@ -9,6 +9,7 @@ import type { AmpViewReports } from "../views/amp/requests";
 import { NowPlayingBar } from "../views/amp/shelf/NowPlayingBar";
 import { AmpHeader } from "../views/amp/tones/AmpHeader";
 import { ConnectPromptBar } from "../views/amp/tones/ConnectPromptBar";
+import { WelcomeDialog } from "../views/welcome/WelcomeDialog";
 import { AppSidebar } from "./AppSidebar";
 import { MellixHeader } from "./HeaderBar";
 import type { ViewId } from "./navigation";
@@ -108,6 +109,7 @@ export function MainWindow() {
         {(view === "library" || view === "browse") && <NowPlayingBar onOpenAmp={showAmp} />}
         <ConnectPromptBar onOpenAmp={showAmp} />
       </SidebarInset>
+      <WelcomeDialog />
       <Dialog open={settingsOpen} onOpenChange={setSettingsOpen}>
         <DialogContent aria-describedby={undefined}>
           <DialogHeader>
