@@ -38,7 +38,7 @@ export function Board({ requests, reports }: { requests: AmpViewRequests; report
   const shelfList = shelfTones(library?.tones ?? [], shelfSource);
 
   useEffect(() => {
-    root.current?.animate([{ opacity: 0 }, { opacity: 1 }], { duration: FADE_IN_MS, easing: "ease-out" });
+    root.current?.animate?.([{ opacity: 0 }, { opacity: 1 }], { duration: FADE_IN_MS, easing: "ease-out" });
   }, []);
 
   useBoardKeys({

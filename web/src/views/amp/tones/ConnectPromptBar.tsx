@@ -9,7 +9,7 @@ const ENTER_MS = 300;
 export function useEnterMotion<T extends HTMLElement>() {
   const node = useRef<T>(null);
   useEffect(() => {
-    node.current?.animate([{ opacity: 0, translate: "0 12px" }, { opacity: 1, translate: "0 0" }], { duration: ENTER_MS, easing: "ease-out" });
+    node.current?.animate?.([{ opacity: 0, translate: "0 12px" }, { opacity: 1, translate: "0 0" }], { duration: ENTER_MS, easing: "ease-out" });
   }, []);
   return node;
 }
