@@ -33,6 +33,10 @@ export function Board({ requests, reports }: { requests: AmpViewRequests; report
   const root = useRef<HTMLDivElement>(null);
 
   const selected = selectedSlot !== null && selectedSlot < editor.slots.length ? selectedSlot : null;
+  // A selection past the slots (the board was emptied) is cleared, not kept for later.
+  useEffect(() => {
+    if (selected === null && selectedSlot !== null) setSelectedSlot(null);
+  }, [selected, selectedSlot]);
   const selectedEditorSlot = selected === null ? null : editor.slots[selected];
   const categories = library?.categories ?? [];
   const shelfList = shelfTones(library?.tones ?? [], shelfSource);
