@@ -1,5 +1,9 @@
 #include "shell/opener_plugin.hpp"
 
+#include <glib.h>
+
+#include "shell/bluetooth_settings.hpp"
+
 namespace brindmoor::shell {
 namespace {
 
@@ -16,6 +20,29 @@ constexpr const char* kLinkClickScript = R"JS((() => {
   });
 })();)JS";
 
+bool installed(const std::string& program) {
+    gchar* path = g_find_program_in_path(program.c_str());
+    const bool found = path != nullptr;
+    g_free(path);
+    return found;
+}
+
+// Starts the desktop's Bluetooth panel when one is installed; does nothing otherwise.
+CommandResult open_bluetooth_settings(const ShellCall& /*call*/) {
+    const auto command = bluetooth_settings_command(installed);
+    if (!command) return "null";
+    std::vector<gchar*> argv;
+    for (const auto& part : *command) argv.push_back(const_cast<gchar*>(part.c_str()));
+    argv.push_back(nullptr);
+    GError* error = nullptr;
+    if (!g_spawn_async(nullptr, argv.data(), nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, nullptr, &error)) {
+        std::string text = "Could not open the Bluetooth settings: " + std::string(error->message);
+        g_clear_error(&error);
+        return std::unexpected(std::move(text));
+    }
+    return "null";
+}
+
 }  // namespace
 
 Plugin opener_plugin(UrlOpener open_url) {
@@ -27,6 +54,7 @@ Plugin opener_plugin(UrlOpener open_url) {
         }
         return "null";
     };
+    plugin.commands["plugin:opener|open_bluetooth_settings"] = open_bluetooth_settings;
     return plugin;
 }
 

@@ -66,7 +66,7 @@ constexpr std::array<std::string_view, 57> kApplicationCommands = {
     "ui_log",
 };
 
-constexpr std::array<std::string_view, 13> kShellCommands = {
+constexpr std::array<std::string_view, 14> kShellCommands = {
     "plugin:window|minimize",
     "plugin:window|toggle_maximize",
     "plugin:window|close",
@@ -76,6 +76,7 @@ constexpr std::array<std::string_view, 13> kShellCommands = {
     "plugin:window|internal_toggle_maximize",
     "plugin:deep-link|get_current",
     "plugin:opener|open_url",
+    "plugin:opener|open_bluetooth_settings",
     "plugin:process|exit",
     "plugin:process|restart",
     "plugin:updater|check",

@@ -68,6 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
                  false},
         GateCase{"open_url_granted", false, "plugin:opener|open_url", "main", "http://localhost:14701/",
                  true},
+        GateCase{"bluetooth_settings_granted", false, "plugin:opener|open_bluetooth_settings", "main",
+                 "http://localhost:14701/", true},
         GateCase{"open_path_refused", false, "plugin:opener|open_path", "main", "http://localhost:14701/",
                  false},
         GateCase{"updater_check_granted", false, "plugin:updater|check", "main", "http://localhost:14701/", true},

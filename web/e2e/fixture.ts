@@ -18,6 +18,8 @@ export interface OpenOptions {
   userAgent?: string;
   viewport?: { width: number; height: number };
   colorScheme?: "light" | "dark";
+  /** Leaves the welcome flag unset, so that the welcome dialog opens. */
+  firstRun?: boolean;
 }
 
 export interface OpenPage {
@@ -62,7 +64,7 @@ export async function openPage(options: OpenOptions = {}): Promise<OpenPage> {
   await page.clock.install();
   await page.addInitScript(installFakeBridge, {
     answers: { library_status: { value: emptyLibrary }, ...options.answers },
-    storage: options.storage ?? {},
+    storage: { ...(options.firstRun ? {} : { has_seen_welcome_tips: "true" }), ...options.storage },
     withBridge: options.withBridge ?? true,
   });
   await page.goto(`${server.origin}/index.html`);

@@ -145,6 +145,7 @@ describe("navigation", () => {
   it("names the Durud item after the connected amp, without \" BLE\"", async () => {
     const app = await openPage();
     await navItem(app, "amp").click();
+    await app.emit("durud:connection-phase", "scanning");
     await app.emit("durud:device-discovered", { id: "amp-1", displayName: "Durud Mini BLE", rssi: -50 });
     await app.page.getByRole("button", { name: "Durud Mini BLE" }).click();
     expect((await app.calls("durud_connect")).map((call) => call.args)).toEqual([{ deviceId: "amp-1" }]);

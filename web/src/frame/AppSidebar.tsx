@@ -14,6 +14,7 @@ import {
   SidebarRail,
   useSidebar,
 } from "../ui/sidebar";
+import { ChecklistWidget } from "../views/welcome/ChecklistWidget";
 import { AccountMenu, type AccountMenuActions } from "./AccountMenu";
 import { HelpMenu } from "./HelpMenu";
 import { ampLabel, views, type ViewId } from "./navigation";
@@ -66,6 +67,10 @@ export function AppSidebar({ currentView, onSelectView, width, onWidthChange, ac
         </SidebarGroup>
       </SidebarContent>
       <SidebarFooter>
+        <ChecklistWidget
+          hidden={collapsed || accountOpen || helpOpen}
+          navigation={{ showAmp: () => onSelectView("amp"), showBrowse: () => onSelectView("browse") }}
+        />
         <div className="flex items-center gap-1">
           <AccountMenu open={accountOpen} onOpenChange={setAccountOpen} actions={accountActions} />
           <HelpMenu open={helpOpen} onOpenChange={setHelpOpen} />

@@ -6,12 +6,16 @@ import { manualUpdateCheck } from "../links/updates";
 import { useStartupServices } from "../links/useStartupServices";
 import { SidebarInset, SidebarProvider } from "../ui/sidebar";
 import { AmpView, BrowseView, LibraryView, MellixView } from "../views";
-import type { AmpViewReports } from "../views/AmpView";
 import { sendDiagnostics } from "../views/settings/diagnostics";
 import { SettingsDialog } from "../views/settings/SettingsDialog";
+import type { AmpViewReports } from "../views/amp/requests";
+import { NowPlayingBar } from "../views/amp/shelf/NowPlayingBar";
+import { AmpHeader } from "../views/amp/tones/AmpHeader";
+import { ConnectPromptBar } from "../views/amp/tones/ConnectPromptBar";
+import { WelcomeDialog } from "../views/welcome/WelcomeDialog";
 import { AppSidebar } from "./AppSidebar";
-import { AmpHeader, MellixHeader } from "./HeaderBar";
-import { ampLabel, type ViewId } from "./navigation";
+import { MellixHeader } from "./HeaderBar";
+import type { ViewId } from "./navigation";
 import { ResizeEdges } from "./ResizeEdges";
 import { readSidebarWidth, writeSidebarWidth } from "./sidebarWidth";
 import { TopBar } from "./TopBar";
@@ -26,14 +30,18 @@ function useSidebarWidth() {
   return [width, setWidth] as const;
 }
 
-/** A `play` start request shows the Durud view and starts a scan; `import` is left for the Library side. */
+/**
+ * A `play` start request shows the Durud view and starts a scan, unless an amp
+ * is already linking or linked: a scan then would drop the tone on the board.
+ * `import` is left for the Library side.
+ */
 function usePlayRequest(showAmp: () => void) {
   const { pending } = useStore(startRequestStore);
   useEffect(() => {
-    if (pending === "play" && startRequests.consume("play")) {
-      showAmp();
-      connectionActions.startScan();
-    }
+    if (pending !== "play" || !startRequests.consume("play")) return;
+    showAmp();
+    const { phase } = connectionStore.get();
+    if (phase !== "connecting" && phase !== "connected") connectionActions.startScan();
   }, [pending, showAmp]);
 }
 
@@ -88,7 +96,6 @@ export function MainWindow() {
         {view === "mellix" && <MellixHeader />}
         {showsAmpHeader && (
           <AmpHeader
-            ampName={ampLabel(connection)}
             canCreate={reports.newTone}
             canSave={reports.save}
             canUndo={reports.undo}
@@ -103,7 +110,10 @@ export function MainWindow() {
           {view === "browse" && <BrowseView />}
           {view === "mellix" && <MellixView />}
         </div>
+        {(view === "library" || view === "browse") && <NowPlayingBar onOpenAmp={showAmp} />}
+        <ConnectPromptBar onOpenAmp={showAmp} />
       </SidebarInset>
+      <WelcomeDialog />
       <SettingsDialog open={settingsOpen} onOpenChange={setSettingsOpen} />
     </SidebarProvider>
   );

@@ -1,0 +1,134 @@
+import { describe, expect, it } from "vitest";
+import { argsOf, library, navItem, openBoard, tonePayload, userTone, withSlot } from "./ampFixture";
+import type { OpenPage } from "./fixture";
+
+const favourites = (count: number) => Array.from({ length: count }, (_, n) => userTone(`u${n + 1}`, `Fav ${n + 1}`));
+const withTones = (count: number) => ({ answers: { library_status: { value: library({ tones: favourites(count) }) } } });
+const sentNames = async (app: OpenPage) => (await argsOf(app, "durud_send_tone")).map((args) => args.name);
+const masterSends = async (app: OpenPage) =>
+  (await argsOf(app, "durud_send_parameter")).filter((args) => args.dspId === "Twin" && args.index === 4).map((args) => args.value);
+
+/** Moves a range input the way a drag does: one input event per value, in one task. */
+const slide = (app: OpenPage, values: number[]) =>
+  app.page.getByRole("slider", { name: "Master volume" }).evaluate((input: HTMLInputElement, all) => {
+    const setValue = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value")!.set!;
+    for (const value of all) {
+      setValue.call(input, String(value));
+      input.dispatchEvent(new Event("input", { bubbles: true }));
+    }
+  }, values);
+
+describe("tone shelf", () => {
+  it.each([
+    { count: 3, sent: ["Fav 2"] },
+    { count: 1, sent: [] },
+  ])("Ctrl+2 with a list of $count plays $sent, collapsed", async ({ count, sent }) => {
+    const app = await openBoard(undefined, withTones(count));
+    await expect.poll(() => app.page.locator("[data-slot=shelf-count]").innerText()).toBe(String(count));
+    await app.page.keyboard.press("Control+2");
+    await expect.poll(() => sentNames(app)).toEqual(sent);
+  });
+
+  it("gives key caps to the first nine cards only and marks the board's tone", async () => {
+    const app = await openBoard(undefined, withTones(10));
+    await app.page.keyboard.press("Control+j");
+    const cards = app.page.locator("[data-slot=shelf-card]");
+    await expect.poll(() => cards.count()).toBe(10);
+    expect(await cards.nth(8).locator("kbd").allInnerTexts()).toEqual(["Ctrl", "9"]);
+    expect(await cards.nth(9).locator("kbd").count()).toBe(0);
+    await cards.nth(1).click();
+    await expect.poll(() => cards.nth(1).getAttribute("data-current")).toBe("true");
+    await app.screenshot("amp-shelf-open-light");
+  });
+
+  it("shows what an empty source holds and switches to a category", async () => {
+    const categories = [{ id: "c1", name: "Blues", iconName: "guitars", colorKey: "blue", createdAt: 1 }];
+    const tones = [userTone("u1", "Slow", { isFavorited: false, categoryId: "c1" })];
+    const app = await openBoard(undefined, { colorScheme: "dark", answers: { library_status: { value: library({ tones, categories }) } } });
+    await app.page.getByRole("button", { name: "Expand tone shelf" }).first().click();
+    await app.page.getByText("No favorites yet").waitFor();
+    await expect.poll(() => app.page.locator("[data-slot=shelf-count]").innerText()).toBe("None");
+    await app.page.getByRole("button", { name: "Favorites" }).click();
+    await app.page.getByRole("menuitem", { name: "Blues" }).click();
+    await expect.poll(() => app.page.locator("[data-slot=shelf-card]").innerText()).toContain("Slow");
+    await app.screenshot("amp-shelf-open-dark");
+  });
+});
+
+describe("volume", () => {
+  it("mute at 0.7 sends 0 and unmute sends 0.7 again", async () => {
+    const app = await openBoard();
+    await app.page.getByRole("button", { name: "Mute" }).click();
+    await app.page.clock.runFor(150);
+    await app.page.getByRole("button", { name: "Unmute" }).click();
+    await app.page.clock.runFor(150);
+    await expect.poll(() => masterSends(app)).toEqual([0, 0.7]);
+  });
+
+  it("fast slider moves send at most one change per 150 ms and end on the last value", async () => {
+    const app = await openBoard();
+    await slide(app, [0.1, 0.2, 0.3]);
+    await expect.poll(() => masterSends(app)).toEqual([0.1]);
+    await app.page.clock.runFor(149);
+    expect(await masterSends(app)).toEqual([0.1]);
+    await app.page.clock.runFor(1);
+    await expect.poll(() => masterSends(app)).toEqual([0.1, 0.3]);
+  });
+
+  it("coming back to the view while muted starts unmuted at level 0 with the crossed-out speaker", async () => {
+    const app = await openBoard();
+    await app.page.getByRole("button", { name: "Mute" }).click();
+    await navItem(app, "library").click();
+    await navItem(app, "amp").click();
+    const mute = app.page.getByRole("button", { name: "Mute" });
+    expect(await mute.locator("[data-icon=muted]").count()).toBe(1);
+    await mute.click();
+    await app.page.getByRole("button", { name: "Unmute" }).click();
+    console.log("C");
+    await app.page.clock.runFor(300);
+    console.log("D", await app.page.locator("[data-slot=tooltip-content]").count(), await app.page.locator("body").innerText());
+    expect(await masterSends(app)).toEqual([0]);
+  });
+
+  it("an amp slot with fewer than five parameters has only the gate button; the bar reads Current Tone", async () => {
+    const app = await openBoard(tonePayload("Thin", withSlot(3, ["Twin", [0.5, 0.5, 0.5, 0.5]])));
+    const pill = app.page.locator("[data-slot=volume-pill]");
+    expect(await pill.getByRole("button").count()).toBe(1);
+    expect(await pill.getByRole("slider").count()).toBe(0);
+    await navItem(app, "library").click();
+    await expect.poll(() => app.page.locator("[data-slot=now-playing]").innerText()).toContain("Current Tone");
+  });
+
+  it("the gate button switches the gate off and tells how to switch it on", async () => {
+    const app = await openBoard();
+    const gate = app.page.getByRole("button", { name: "Noise gate" });
+    const tooltipAfterHover = async () => {
+      await app.page.mouse.move(0, 0);
+      await gate.hover();
+      await app.page.clock.runFor(300);
+      return app.page.locator("[data-slot=tooltip-content]").first().innerText();
+    };
+    expect(await tooltipAfterHover()).toBe("Disable noise gate");
+    await gate.click();
+    await expect.poll(() => gate.getAttribute("aria-pressed")).toBe("true");
+    expect(await tooltipAfterHover()).toBe("Noise gate disabled — click to re-enable");
+    expect((await argsOf(app, "durud_send_parameter")).filter((args) => args.dspId === "bias.noisegate")).toEqual([
+      { dspId: "bias.noisegate", index: 0, value: 0 },
+      { dspId: "bias.noisegate", index: 1, value: 0 },
+    ]);
+  });
+});
+
+describe("now-playing bar", () => {
+  it("names the tone in Library and Browse, sets the volume and opens the Durud view", async () => {
+    const app = await openBoard();
+    await navItem(app, "browse").click();
+    const bar = app.page.locator("[data-slot=now-playing]");
+    expect(await bar.innerText()).toContain("Warm\nBlack Duo");
+    await slide(app, [0.4]);
+    await expect.poll(() => masterSends(app)).toEqual([0.4]);
+    await bar.getByRole("button", { name: /Warm/ }).click();
+    await app.page.locator("[data-slot=board]").waitFor();
+    expect(await bar.count()).toBe(0);
+  });
+});
