@@ -6,6 +6,7 @@ import { Dialog, DialogContent, DialogHeader, DialogTitle } from "../ui/dialog";
 import { SidebarInset, SidebarProvider } from "../ui/sidebar";
 import { AmpView, BrowseView, LibraryView, MellixView } from "../views";
 import type { AmpViewReports } from "../views/AmpView";
+import { useFavoritesMigration } from "../views/library/useFavoritesMigration";
 import { AppSidebar } from "./AppSidebar";
 import { AmpHeader, MellixHeader } from "./HeaderBar";
 import { ampLabel, type ViewId } from "./navigation";
@@ -46,6 +47,7 @@ export function MainWindow() {
   const openSettings = useCallback(() => setSettingsOpen(true), []);
   useGlobalShortcuts(openSettings);
   usePlayRequest(showAmp);
+  useFavoritesMigration();
 
   useEffect(() => {
     if (connection.phase === "connected") checklist.tick("durud");

@@ -1,6 +1,6 @@
 import { ViewPlaceholder } from "./ViewPlaceholder";
 
 export { AmpView } from "./AmpView";
-export const LibraryView = () => <ViewPlaceholder view="library" title="Library" />;
+export { LibraryView } from "./library/LibraryView";
 export const BrowseView = () => <ViewPlaceholder view="browse" title="Browse" />;
 export const MellixView = () => <ViewPlaceholder view="mellix" title="Mellix" />;
