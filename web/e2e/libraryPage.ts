@@ -38,3 +38,23 @@ export async function pauseClock(app: OpenPage) {
   const now = await app.page.evaluate(() => Date.now());
   await app.page.clock.pauseAt(now + 1000);
 }
+
+/** Reads a value until it passes the check, for at most 10 s; answers the last value read. */
+export async function settled<T>(read: () => Promise<T>, check: (value: T) => boolean): Promise<T> {
+  const deadline = Date.now() + 10_000;
+  for (;;) {
+    const value = await read();
+    if (check(value) || Date.now() > deadline) return value;
+    await new Promise((resolve) => setImmediate(resolve));
+  }
+}
+
+/** Moves a paused page clock on in 10 ms steps until the check passes; answers the time it took. */
+export async function advanceUntil(app: OpenPage, check: () => Promise<boolean>, limitMs = 10_000): Promise<number> {
+  let elapsed = 0;
+  while (!(await check()) && elapsed < limitMs) {
+    await app.page.clock.runFor(10);
+    elapsed += 10;
+  }
+  return elapsed;
+}
