@@ -23,41 +23,47 @@ interface BrowseDetailsProps {
 }
 
 export function BrowseDetails({ entry, signedIn, onClose, onSignIn, onLiked }: BrowseDetailsProps) {
+  const shownDetail = useShownDetail(entry, signedIn, onSignIn, onLiked);
   return (
     <Sheet open={entry !== null} onOpenChange={(open) => !open && onClose()}>
       <SheetContent data-slot="browse-details" className="w-full overflow-y-auto sm:max-w-md" aria-describedby={undefined}>
-        {entry && <DetailsBody key={entry.id} entry={entry} signedIn={signedIn} onSignIn={onSignIn} onLiked={onLiked} />}
+        {shownDetail && <DetailsBody {...shownDetail} />}
       </SheetContent>
     </Sheet>
   );
 }
 
-function useToneDetail(entry: ToneHarborEntry) {
+/** The open entry's detail and like; everything starts over when another entry opens. */
+function useShownDetail(entry: ToneHarborEntry | null, signedIn: boolean, onSignIn: () => void, onLiked: BrowseDetailsProps["onLiked"]) {
   const [detail, setDetail] = useState<ToneHarborEntry | null>(null);
   const [loadError, setLoadError] = useState<string | null>(null);
+  const [like, setLike] = useState({ liked: false, count: 0 });
+  const [likeError, setLikeError] = useState<string | null>(null);
+  const liking = useRef(false);
+
   useEffect(() => {
-    // The body mounts anew per entry, so an answer after it moved on or closed is dropped.
+    setDetail(null);
+    setLoadError(null);
+    setLikeError(null);
+    if (!entry) return;
+    setLike({ liked: entry.userLiked, count: entry.numLikes });
+    // An answer that comes after the panel moved on or closed is dropped.
     let current = true;
     accountApi.toneDetail(entry.id).then(
-      (answer) => current && setDetail(answer),
+      (answer) => {
+        if (!current) return;
+        setDetail(answer);
+        setLike({ liked: answer.userLiked, count: answer.numLikes });
+      },
       (failure) => current && setLoadError(failureText(failure, "Failed to load tone.")),
     );
     return () => {
       current = false;
     };
-  }, [entry.id]);
-  return { detail, loadError };
-}
+  }, [entry]);
 
-function DetailsBody({ entry, signedIn, onSignIn, onLiked }: Omit<BrowseDetailsProps, "entry" | "onClose"> & { entry: ToneHarborEntry }) {
-  const { detail, loadError } = useToneDetail(entry);
+  if (!entry) return null;
   const shown = detail ?? entry;
-  const [like, setLike] = useState({ liked: entry.userLiked, count: entry.numLikes });
-  const [likeError, setLikeError] = useState<string | null>(null);
-  const liking = useRef(false);
-  useEffect(() => {
-    if (detail) setLike({ liked: detail.userLiked, count: detail.numLikes });
-  }, [detail]);
 
   const toggleLike = async () => {
     if (!shown.id || liking.current) return;
@@ -79,6 +85,12 @@ function DetailsBody({ entry, signedIn, onSignIn, onLiked }: Omit<BrowseDetailsP
     }
   };
 
+  return { shown, loading: detail === null && loadError === null, creatorThumbUrl: detail?.creatorThumbUrl, loadError, like, likeError, toggleLike };
+}
+
+type ShownDetail = NonNullable<ReturnType<typeof useShownDetail>>;
+
+function DetailsBody({ shown, loading, creatorThumbUrl, loadError, like, likeError, toggleLike }: ShownDetail) {
   const creator = shown.creatorName;
   return (
     <div className="flex flex-col gap-4 pb-6">
@@ -88,7 +100,7 @@ function DetailsBody({ entry, signedIn, onSignIn, onLiked }: Omit<BrowseDetailsP
         <SheetDescription className="sr-only">{shown.description?.trim() || "ToneHarbor tone details"}</SheetDescription>
         <div className="flex items-center gap-2 text-sm text-muted-foreground">
           <CloudPicture
-            src={detail?.creatorThumbUrl}
+            src={creatorThumbUrl}
             alt=""
             className="size-6 rounded-full"
             placeholder={<span className="flex size-6 items-center justify-center rounded-full bg-muted text-xs font-medium">{creator ? creator[0].toUpperCase() : "?"}</span>}
@@ -107,7 +119,7 @@ function DetailsBody({ entry, signedIn, onSignIn, onLiked }: Omit<BrowseDetailsP
         {likeError && <p className="text-sm text-destructive">{likeError}</p>}
         {loadError && <p className="text-sm text-destructive">{loadError}</p>}
         <Separator />
-        {!detail && !loadError ? (
+        {loading ? (
           <div data-slot="detail-loading" className="flex flex-col gap-2">
             <Skeleton className="h-4 w-full" />
             <Skeleton className="h-4 w-5/6" />

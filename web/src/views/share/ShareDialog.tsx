@@ -27,46 +27,45 @@ type ShareState =
 const COPIED_MS = 2000;
 
 export function ShareDialog({ request, onClose }: { request: ShareRequest | null; onClose: () => void }) {
+  const link = useShareLink(request);
   return (
     <Sheet open={request !== null} onOpenChange={(open) => !open && onClose()}>
       <SheetContent data-slot="share-dialog" className="w-full sm:max-w-md">
-        {request && <ShareBody request={request} />}
+        {request && link.state && <ShareBody request={request} state={link.state} create={link.create} />}
       </SheetContent>
     </Sheet>
   );
 }
 
-function useShareLink(request: ShareRequest) {
-  const several = request.tones.length > 1;
-  const [state, setState] = useState<ShareState>(several ? { status: "naming" } : { status: "creating", name: request.name });
-  const alive = useRef(true);
+/** The link's state for the open request; it starts over, with a new id, for every request. */
+function useShareLink(request: ShareRequest | null) {
+  const [state, setState] = useState<ShareState | null>(null);
+  const attempt = useRef(0);
 
   const create = (name: string) => {
+    const mine = ++attempt.current;
     setState({ status: "creating", name });
-    shareTone(newShareId(), name, request.tones).then(
-      (url) => alive.current && setState({ status: "ready", name, url }),
+    shareTone(newShareId(), name, request?.tones ?? []).then(
+      (url) => mine === attempt.current && setState({ status: "ready", name, url }),
       (failure) =>
-        alive.current &&
+        mine === attempt.current &&
         setState({ status: "error", name, message: typeof failure === "string" ? failure : "Could not create the share link." }),
     );
   };
 
   useEffect(() => {
-    alive.current = true;
+    attempt.current += 1;
+    if (request === null) return setState(null);
     // A single tone's link is made at once, under the tone's own name.
-    if (!several) create(request.name);
-    return () => {
-      alive.current = false;
-    };
-    // The body lives for one request: it mounts anew for the next.
-  }, []);
+    if (request.tones.length > 1) setState({ status: "naming" });
+    else create(request.name);
+  }, [request]);
 
   return { state, create };
 }
 
-function ShareBody({ request }: { request: ShareRequest }) {
+function ShareBody({ request, state, create }: { request: ShareRequest; state: ShareState; create: (name: string) => void }) {
   const several = request.tones.length > 1;
-  const { state, create } = useShareLink(request);
   return (
     <div className="flex flex-col gap-4">
       <SheetHeader>
