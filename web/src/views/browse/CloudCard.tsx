@@ -1,10 +1,11 @@
-import { DownloadIcon, EllipsisIcon, HeartIcon } from "lucide-react";
+import { DownloadIcon, EllipsisIcon } from "lucide-react";
 import { useState, type KeyboardEvent } from "react";
 import type { ToneCategory, ToneHarborEntry, UserTone } from "../../core/types";
 import { Badge } from "../../ui/badge";
 import { cn } from "../../ui/cn";
 import { DropdownMenu, DropdownMenuContent, DropdownMenuItem, DropdownMenuSeparator, DropdownMenuTrigger } from "../../ui/dropdown-menu";
 import { Spinner } from "../../ui/feedback";
+import { FavoriteButton } from "../library/ToneCard";
 import { CategoryChoices, DropdownMenuSub, DropdownMenuSubContent, DropdownMenuSubTrigger } from "../library/menuParts";
 import { CloudPicture, GuitarPlaceholder } from "./CloudPicture";
 import { compactNumber } from "./compactNumber";
@@ -88,18 +89,13 @@ export function CloudCard({ entry, saved, playing, categories, actions }: CloudC
           <span data-slot="cloud-name" className="min-w-0 flex-1 truncate font-medium">
             {entry.name}
           </span>
-          <button
-            type="button"
-            aria-label={favorited ? "Remove favorite" : "Favorite"}
-            aria-pressed={favorited}
+          <FavoriteButton
+            favorited={favorited}
             onClick={(event) => {
               event.stopPropagation();
               whileBusy(actions.favorite)();
             }}
-            className="rounded-md p-1 text-muted-foreground hover:bg-muted"
-          >
-            <HeartIcon className={cn("size-4", favorited && "fill-rose-500 text-rose-500")} />
-          </button>
+          />
         </div>
         <div className="flex items-center gap-2 text-xs text-muted-foreground">
           <Badge variant="secondary">ToneHarbor</Badge>

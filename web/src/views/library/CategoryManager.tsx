@@ -4,18 +4,9 @@ import { useState } from "react";
 import { libraryApi } from "../../core/api";
 import type { ToneCategory } from "../../core/types";
 import { Button } from "../../ui/button";
-import {
-  ConfirmDialog,
-  ConfirmDialogAction,
-  ConfirmDialogCancel,
-  ConfirmDialogContent,
-  ConfirmDialogDescription,
-  ConfirmDialogFooter,
-  ConfirmDialogHeader,
-  ConfirmDialogTitle,
-} from "../../ui/confirm-dialog";
 import { Sheet, SheetContent, SheetDescription, SheetHeader, SheetTitle } from "../../ui/sheet";
 import { CategoryCircle } from "./categoryLook";
+import { DestructiveConfirm } from "./DestructiveConfirm";
 import { libraryCommand } from "./libraryErrors";
 import { toneCount } from "./toneCount";
 
@@ -75,23 +66,14 @@ export function CategoryManager({ open, onClose, categories, countOf, onEdit }: 
             ))}
           </ul>
         )}
-        <ConfirmDialog open={deleting !== null} onOpenChange={(next) => !next && setDeleting(null)}>
-          <ConfirmDialogContent>
-            <ConfirmDialogHeader>
-              <ConfirmDialogTitle>{`Delete “${deleting?.name ?? ""}”?`}</ConfirmDialogTitle>
-              <ConfirmDialogDescription>{uncategorizedText(deleting ? countOf(deleting.id) : 0)}</ConfirmDialogDescription>
-            </ConfirmDialogHeader>
-            <ConfirmDialogFooter>
-              <ConfirmDialogCancel>Cancel</ConfirmDialogCancel>
-              <ConfirmDialogAction
-                className="bg-destructive text-white hover:bg-destructive/90"
-                onClick={() => deleting && void libraryCommand(() => libraryApi.deleteCategory(deleting.id))}
-              >
-                Delete Category
-              </ConfirmDialogAction>
-            </ConfirmDialogFooter>
-          </ConfirmDialogContent>
-        </ConfirmDialog>
+        <DestructiveConfirm
+          open={deleting !== null}
+          title={`Delete “${deleting?.name ?? ""}”?`}
+          text={uncategorizedText(deleting ? countOf(deleting.id) : 0)}
+          action="Delete Category"
+          onClose={() => setDeleting(null)}
+          onConfirm={() => deleting && void libraryCommand(() => libraryApi.deleteCategory(deleting.id))}
+        />
       </SheetContent>
     </Sheet>
   );

@@ -1,5 +1,5 @@
 import { CheckIcon, EllipsisIcon, FolderIcon, HeartIcon } from "lucide-react";
-import { useState } from "react";
+import { useState, type DragEvent, type MouseEvent } from "react";
 import type { ToneCategory, UserTone } from "../../core/types";
 import { cn } from "../../ui/cn";
 import { DropdownMenu, DropdownMenuContent, DropdownMenuTrigger } from "../../ui/dropdown-menu";
@@ -9,23 +9,14 @@ import { ToneMenuItems } from "./ToneMenuItems";
 
 export const selectedRing = "border-[rgba(0,122,255,.9)] shadow-[0_0_0_2px_rgba(0,122,255,.35)]";
 
-interface ToneCardProps {
-  tone: UserTone;
-  look: ToneLook;
-  categories: readonly ToneCategory[];
-  handlers: ToneHandlers;
-}
-
-export function ToneCard({ tone, look, categories, handlers }: ToneCardProps) {
+export function ToneCard({ tone, look, categories, handlers }: ToneItemProps) {
   const [menuOpen, setMenuOpen] = useState(false);
   const { category } = look;
   return (
     <div
       data-slot="tone-card"
       data-tone={tone.id}
-      draggable
-      onDragStart={(event) => handlers.dragStart(tone, event)}
-      onDragEnd={handlers.dragEnd}
+      {...dragProps(tone, handlers)}
       onContextMenu={(event) => {
         event.preventDefault();
         setMenuOpen(true);
@@ -81,7 +72,7 @@ export function ToneCard({ tone, look, categories, handlers }: ToneCardProps) {
           <span data-slot="tone-name" className="min-w-0 flex-1 truncate font-medium">
             {tone.name}
           </span>
-          <FavoriteButton tone={tone} onClick={() => handlers.favorite(tone)} />
+          <FavoriteButton favorited={tone.isFavorited} onClick={() => handlers.favorite(tone)} />
         </div>
         {category && (
           <span className="flex items-center gap-1 text-xs text-muted-foreground">
@@ -94,16 +85,31 @@ export function ToneCard({ tone, look, categories, handlers }: ToneCardProps) {
   );
 }
 
-export function FavoriteButton({ tone, onClick, labels = ["Favorite", "Remove favorite"] }: { tone: UserTone; onClick: () => void; labels?: [string, string] }) {
+interface FavoriteButtonProps {
+  favorited: boolean;
+  onClick: (event: MouseEvent) => void;
+  labels?: [string, string];
+}
+
+/** The heart: filled rose while favourited. */
+export function FavoriteButton({ favorited, onClick, labels = ["Favorite", "Remove favorite"] }: FavoriteButtonProps) {
   return (
-    <button
-      type="button"
-      aria-label={tone.isFavorited ? labels[1] : labels[0]}
-      aria-pressed={tone.isFavorited}
-      onClick={onClick}
-      className="rounded-md p-1 text-muted-foreground hover:bg-muted"
-    >
-      <HeartIcon className={cn("size-4", tone.isFavorited && "fill-rose-500 text-rose-500")} />
+    <button type="button" aria-label={favorited ? labels[1] : labels[0]} aria-pressed={favorited} onClick={onClick} className="rounded-md p-1 text-muted-foreground hover:bg-muted">
+      <HeartIcon className={cn("size-4", favorited && "fill-rose-500 text-rose-500")} />
     </button>
   );
 }
+
+export interface ToneItemProps {
+  tone: UserTone;
+  look: ToneLook;
+  categories: readonly ToneCategory[];
+  handlers: ToneHandlers;
+}
+
+/** Cards and rows carry their tone's id when dragged. */
+export const dragProps = (tone: UserTone, handlers: ToneHandlers) => ({
+  draggable: true,
+  onDragStart: (event: DragEvent) => handlers.dragStart(tone, event),
+  onDragEnd: handlers.dragEnd,
+});

@@ -2,18 +2,9 @@
 import { useState, type FormEvent } from "react";
 import type { UserTone } from "../../core/types";
 import { Button } from "../../ui/button";
-import {
-  ConfirmDialog,
-  ConfirmDialogAction,
-  ConfirmDialogCancel,
-  ConfirmDialogContent,
-  ConfirmDialogDescription,
-  ConfirmDialogFooter,
-  ConfirmDialogHeader,
-  ConfirmDialogTitle,
-} from "../../ui/confirm-dialog";
 import { Dialog, DialogContent, DialogFooter, DialogHeader, DialogTitle } from "../../ui/dialog";
 import { Input } from "../../ui/input";
+import { DestructiveConfirm } from "./DestructiveConfirm";
 
 export function RenameDialog({ tone, onClose, onRename }: { tone: UserTone | null; onClose: () => void; onRename: (tone: UserTone, name: string) => void }) {
   return (
@@ -53,21 +44,13 @@ function RenameForm({ tone, onClose, onRename }: { tone: UserTone; onClose: () =
 export function DeleteTonesDialog({ ids, onClose, onConfirm }: { ids: string[] | null; onClose: () => void; onConfirm: (ids: string[]) => void }) {
   const count = ids?.length ?? 0;
   return (
-    <ConfirmDialog open={ids !== null} onOpenChange={(open) => !open && onClose()}>
-      <ConfirmDialogContent>
-        <ConfirmDialogHeader>
-          <ConfirmDialogTitle>{count === 1 ? "Delete this tone?" : `Delete ${count} tones?`}</ConfirmDialogTitle>
-          <ConfirmDialogDescription>
-            {`This removes ${count === 1 ? "the saved tone" : "the saved tones"} from your library. You can undo this right after.`}
-          </ConfirmDialogDescription>
-        </ConfirmDialogHeader>
-        <ConfirmDialogFooter>
-          <ConfirmDialogCancel>Cancel</ConfirmDialogCancel>
-          <ConfirmDialogAction className="bg-destructive text-white hover:bg-destructive/90" onClick={() => ids && onConfirm(ids)}>
-            Delete
-          </ConfirmDialogAction>
-        </ConfirmDialogFooter>
-      </ConfirmDialogContent>
-    </ConfirmDialog>
+    <DestructiveConfirm
+      open={ids !== null}
+      title={count === 1 ? "Delete this tone?" : `Delete ${count} tones?`}
+      text={`This removes ${count === 1 ? "the saved tone" : "the saved tones"} from your library. You can undo this right after.`}
+      action="Delete"
+      onClose={onClose}
+      onConfirm={() => ids && onConfirm(ids)}
+    />
   );
 }

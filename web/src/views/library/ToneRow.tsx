@@ -1,30 +1,19 @@
 import { CheckIcon, EllipsisIcon, FolderIcon, InfoIcon, PlayIcon } from "lucide-react";
-import type { ToneCategory, UserTone } from "../../core/types";
 import { Button } from "../../ui/button";
 import { cn } from "../../ui/cn";
 import { DropdownMenu, DropdownMenuContent, DropdownMenuTrigger } from "../../ui/dropdown-menu";
 import { CategoryGlyph } from "./categoryLook";
 import { IconTip } from "./IconTip";
-import { FavoriteButton } from "./ToneCard";
-import type { ToneHandlers, ToneLook } from "./toneHandlers";
+import { dragProps, FavoriteButton, type ToneItemProps } from "./ToneCard";
 import { ToneMenuItems } from "./ToneMenuItems";
 
-interface ToneRowProps {
-  tone: UserTone;
-  look: ToneLook;
-  categories: readonly ToneCategory[];
-  handlers: ToneHandlers;
-}
-
-export function ToneRow({ tone, look, categories, handlers }: ToneRowProps) {
+export function ToneRow({ tone, look, categories, handlers }: ToneItemProps) {
   const { category } = look;
   return (
     <div
       data-slot="tone-row"
       data-tone={tone.id}
-      draggable
-      onDragStart={(event) => handlers.dragStart(tone, event)}
-      onDragEnd={handlers.dragEnd}
+      {...dragProps(tone, handlers)}
       className={cn(
         "group/row flex items-center gap-3 rounded-lg border border-transparent px-2 py-1.5 hover:bg-muted/50",
         look.playing && !look.selected && "border-primary/30",
@@ -62,7 +51,7 @@ export function ToneRow({ tone, look, categories, handlers }: ToneRowProps) {
       </IconTip>
       <IconTip tip={tone.isFavorited ? "Remove Favorite" : "Favorite"}>
         <span>
-          <FavoriteButton tone={tone} onClick={() => handlers.favorite(tone)} labels={["Favorite", "Remove Favorite"]} />
+          <FavoriteButton favorited={tone.isFavorited} onClick={() => handlers.favorite(tone)} labels={["Favorite", "Remove Favorite"]} />
         </span>
       </IconTip>
       <DropdownMenu>
