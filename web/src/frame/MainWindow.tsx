@@ -13,6 +13,7 @@ import { NowPlayingBar } from "../views/amp/shelf/NowPlayingBar";
 import { AmpHeader } from "../views/amp/tones/AmpHeader";
 import { ConnectPromptBar } from "../views/amp/tones/ConnectPromptBar";
 import { WelcomeDialog } from "../views/welcome/WelcomeDialog";
+import { useFavoritesMigration } from "../views/library/useFavoritesMigration";
 import { AppSidebar } from "./AppSidebar";
 import { MellixHeader } from "./HeaderBar";
 import type { ViewId } from "./navigation";
@@ -58,6 +59,7 @@ export function MainWindow() {
   useGlobalShortcuts(openSettings);
   useStartupServices();
   usePlayRequest(showAmp);
+  useFavoritesMigration();
 
   useEffect(() => {
     if (connection.phase === "connected") checklist.tick("durud");
