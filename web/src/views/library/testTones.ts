@@ -24,5 +24,6 @@ export const libraryStatus = (fields: Partial<LibraryStatus> = {}): LibraryStatu
   recents: [],
   sort: "lastUpdated",
   lastError: null,
+  notice: null,
   ...fields,
 });

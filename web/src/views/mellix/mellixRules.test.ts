@@ -74,7 +74,7 @@ describe("conversation groups", () => {
 
 describe("proposed tones", () => {
   const tone = (sourceMetaId: string, metaId: string) => ({ sourceMetaId, payload: payload(metaId) }) as UserTone;
-  const library = (tones: UserTone[]) => ({ tones, categories: [], recents: [], sort: "lastUpdated", lastError: null }) as LibraryStatus;
+  const library = (tones: UserTone[]) => ({ tones, categories: [], recents: [], sort: "lastUpdated", lastError: null, notice: null }) as LibraryStatus;
 
   it.each([
     { name: "a library tone from this tone", metaId: "m1", tones: [tone("m1", "x")], saved: true },
