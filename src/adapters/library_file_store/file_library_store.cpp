@@ -16,6 +16,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Renames `from` to `to` unless `to` exists (EEXIST then). Where the file system cannot
+// refuse to replace, the name is checked first instead.
+int rename_without_replacing(const fs::path& from, const fs::path& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL) return -1;
+    std::error_code error;
+    const auto existing = fs::symlink_status(to, error).type();
+    if (existing != fs::file_type::not_found) {
+        errno = error ? error.value() : EEXIST;
+        return -1;
+    }
+    return ::rename(from.c_str(), to.c_str());
+}
+
 // Moves the unparseable file at `path` to the first free name "<name>.unreadable-<stamp>",
 // "…-2", "…-3" beside it, never replacing anything; the name it got, or the error.
 std::expected<fs::path, std::error_code> move_aside(const fs::path& path,
@@ -23,7 +37,7 @@ std::expected<fs::path, std::error_code> move_aside(const fs::path& path,
     const std::string base = unreadable_file_name(path.filename().string(), when);
     fs::path target = path.parent_path() / base;
     for (int copy = 2;; ++copy) {
-        if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return target;
+        if (rename_without_replacing(path, target) == 0) return target;
         if (errno != EEXIST) return std::unexpected(std::error_code(errno, std::system_category()));
         target = path.parent_path() / (base + "-" + std::to_string(copy));
     }
