@@ -57,6 +57,7 @@ describe("browse search and pages", () => {
     await app.page.clock.runFor(1);
     expect(await settled(() => requests(app), (list) => list.length >= 2)).toHaveLength(2);
     expect((await requests(app))[1]).toEqual({ page: 1, keyword: "blues", pageSize: first.pageSize });
+    expect(await app.page.evaluate(() => JSON.parse(localStorage.getItem("onboarding_checklist_v1") ?? "{}").browse)).toBe(true);
   });
 
   it("blanks clear the keyword at once", async () => {

@@ -46,6 +46,16 @@ describe("category dialog", () => {
     expect(await dialog.getByRole("button", { name: "Create" }).isEnabled()).toBe(true);
   });
 
+  it("looks right in dark", async () => {
+    const app = await openLibrary({}, {}, "dark");
+    await app.page.getByRole("button", { name: "New Category" }).click();
+    const dialog = app.page.getByRole("dialog", { name: "New Category" });
+    await dialog.getByPlaceholder("Category name").fill("Jazz");
+    await dialog.getByRole("button", { name: "purple" }).click();
+    expect(await dialog.getByRole("button", { name: "purple" }).getAttribute("aria-pressed")).toBe("true");
+    await app.screenshot("category-dialog-dark");
+  });
+
   it("draws a colour key outside the table gray", async () => {
     const app = await openLibrary();
     const glyph = rail(app, "Metal").locator("[data-slot=category-glyph]");

@@ -133,6 +133,23 @@ describe("library changes and undo", () => {
   });
 });
 
+describe("library and the now-playing bar", () => {
+  it("hides the now-playing bar while tones are selected or an undo shows", async () => {
+    const app = await openLibrary({ library_duplicate_tones: { value: [userTone("copy", "Glass Tone Copy", null)] } });
+    await app.emit("durud:connection-phase", "connected");
+    await app.emit("durud:tone-reported", tones[0].payload);
+    const bar = app.page.locator("[data-slot=now-playing]");
+    await bar.waitFor();
+    await selectTones(app, "Blue Clean");
+    await bar.waitFor({ state: "detached" });
+    await app.page.getByRole("button", { name: "Deselect all" }).click();
+    await bar.waitFor();
+    await toneMenu(app, "Glass Tone", "Duplicate");
+    await app.page.locator("[data-slot=undo-bar]").waitFor();
+    expect(await bar.count()).toBe(0);
+  });
+});
+
 describe("library failures", () => {
   it("a standing lastError shows once, and once more on returning to the view", async () => {
     const app = await openLibrary({ library_status: { value: library({ lastError: "The disk is full." }) } });

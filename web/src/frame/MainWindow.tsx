@@ -13,6 +13,7 @@ import { NowPlayingBar } from "../views/amp/shelf/NowPlayingBar";
 import { AmpHeader } from "../views/amp/tones/AmpHeader";
 import { ConnectPromptBar } from "../views/amp/tones/ConnectPromptBar";
 import { WelcomeDialog } from "../views/welcome/WelcomeDialog";
+import { useLibraryOverlay } from "../views/library/overlayFlags";
 import { useFavoritesMigration } from "../views/library/useFavoritesMigration";
 import { AppSidebar } from "./AppSidebar";
 import { MellixHeader } from "./HeaderBar";
@@ -60,6 +61,9 @@ export function MainWindow() {
   useStartupServices();
   usePlayRequest(showAmp);
   useFavoritesMigration();
+  // The library's selection and undo bars take the now-playing bar's place.
+  const libraryOverlay = useLibraryOverlay();
+  const libraryOverlayShown = libraryOverlay.selectedCount > 0 || libraryOverlay.undoShowing;
 
   useEffect(() => {
     if (connection.phase === "connected") checklist.tick("durud");
@@ -112,7 +116,7 @@ export function MainWindow() {
           {view === "browse" && <BrowseView />}
           {view === "mellix" && <MellixView />}
         </div>
-        {(view === "library" || view === "browse") && <NowPlayingBar onOpenAmp={showAmp} />}
+        {(view === "browse" || (view === "library" && !libraryOverlayShown)) && <NowPlayingBar onOpenAmp={showAmp} />}
         <ConnectPromptBar onOpenAmp={showAmp} />
       </SidebarInset>
       <WelcomeDialog />

@@ -13,7 +13,7 @@ const Pill = ({ slot, bottom, children }: { slot: string; bottom: string; childr
     data-slot={slot}
     role="toolbar"
     className={cn(
-      "fixed left-1/2 z-40 flex h-11 -translate-x-1/2 items-center gap-1 rounded-full border bg-popover px-3 text-sm text-popover-foreground shadow-lg",
+      "fixed left-1/2 z-40 flex h-11 w-max -translate-x-1/2 items-center gap-1 rounded-full whitespace-nowrap border bg-popover px-3 text-sm text-popover-foreground shadow-lg",
       bottom,
     )}
   >

@@ -27,27 +27,28 @@ export function ToneCard({ tone, look, categories, handlers }: ToneItemProps) {
         look.faded && "opacity-40",
       )}
     >
+      {/* The whole card is the open button; the controls on it sit above it. */}
       <button
         type="button"
         aria-label={`Open ${tone.name}`}
         aria-pressed={look.selected}
         onClick={(event) => handlers.click(tone, event)}
-        className="flex aspect-video w-full items-center justify-center outline-none focus-visible:ring-2 focus-visible:ring-ring"
-        style={category ? tintOf(category.colorKey) : undefined}
-      >
+        className="absolute inset-0 rounded-xl outline-none focus-visible:ring-2 focus-visible:ring-ring"
+      />
+      <div className="pointer-events-none flex aspect-video w-full items-center justify-center" style={category ? tintOf(category.colorKey) : undefined}>
         {category ? (
           <CategoryGlyph iconName={category.iconName} colorKey={category.colorKey} className="size-10" />
         ) : (
           <FolderIcon className="size-10 text-muted-foreground" />
         )}
-      </button>
+      </div>
       <button
         type="button"
         aria-label={look.selected ? "Deselect tone" : "Select tone"}
         aria-pressed={look.selected}
         onClick={() => handlers.toggle(tone)}
         className={cn(
-          "absolute top-2 left-2 flex size-6 items-center justify-center rounded-full border-2 border-white bg-black/20 text-white transition-opacity",
+          "absolute top-2 left-2 z-10 flex size-6 items-center justify-center rounded-full border-2 border-white bg-black/20 text-white transition-opacity",
           look.selected ? "bg-[#007aff] opacity-100" : "opacity-0 group-hover/card:opacity-60",
         )}
       >
@@ -57,7 +58,7 @@ export function ToneCard({ tone, look, categories, handlers }: ToneItemProps) {
         <DropdownMenuTrigger
           aria-label="Tone actions"
           className={cn(
-            "absolute top-2 right-2 flex size-7 items-center justify-center rounded-md bg-background/80 transition-opacity",
+            "absolute top-2 right-2 z-10 flex size-7 items-center justify-center rounded-md bg-background/80 transition-opacity",
             menuOpen ? "opacity-100" : "opacity-0 group-hover/card:opacity-100 focus-visible:opacity-100",
           )}
         >
@@ -67,12 +68,14 @@ export function ToneCard({ tone, look, categories, handlers }: ToneItemProps) {
           <ToneMenuItems tone={tone} categories={categories} handlers={handlers} variant="card" />
         </DropdownMenuContent>
       </DropdownMenu>
-      <div className="flex flex-col gap-1 p-3">
+      <div className="pointer-events-none flex flex-col gap-1 p-3">
         <div className="flex items-center gap-2">
           <span data-slot="tone-name" className="min-w-0 flex-1 truncate font-medium">
             {tone.name}
           </span>
-          <FavoriteButton favorited={tone.isFavorited} onClick={() => handlers.favorite(tone)} />
+          <span className="pointer-events-auto relative z-10">
+            <FavoriteButton favorited={tone.isFavorited} onClick={() => handlers.favorite(tone)} />
+          </span>
         </div>
         {category && (
           <span className="flex items-center gap-1 text-xs text-muted-foreground">

@@ -1,4 +1,5 @@
 // What the main window needs to know of the Library view's floating bars.
+import { useSyncExternalStore } from "react";
 import { createStore } from "../../core/store";
 
 export interface LibraryOverlay {
@@ -19,3 +20,6 @@ export const libraryOverlayFlags = {
   },
   reset: () => libraryOverlayFlags.update({ selectedCount: 0, undoShowing: false }),
 };
+
+/** The flags in a component, re-read on every change. */
+export const useLibraryOverlay = (): LibraryOverlay => useSyncExternalStore(store.subscribe, store.get);
