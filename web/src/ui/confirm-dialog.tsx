@@ -3,7 +3,7 @@ import * as AlertDialogPrimitive from "@radix-ui/react-alert-dialog";
 import type { ComponentProps } from "react";
 import { buttonVariants } from "./button";
 import { cn } from "./cn";
-import { DialogOverlay } from "./dialog";
+import { overlayClassName } from "./dialog";
 
 export const ConfirmDialog = (props: ComponentProps<typeof AlertDialogPrimitive.Root>) => (
   <AlertDialogPrimitive.Root data-slot="confirm-dialog" {...props} />
@@ -12,7 +12,8 @@ export const ConfirmDialog = (props: ComponentProps<typeof AlertDialogPrimitive.
 export function ConfirmDialogContent({ className, size = "default", ...props }: ComponentProps<typeof AlertDialogPrimitive.Content> & { size?: "default" | "sm" }) {
   return (
     <AlertDialogPrimitive.Portal>
-      <DialogOverlay />
+      {/* The alert dialog's own overlay: a plain dialog overlay needs an enclosing dialog. */}
+      <AlertDialogPrimitive.Overlay data-slot="dialog-overlay" className={overlayClassName} />
       <AlertDialogPrimitive.Content
         data-slot="confirm-dialog-content"
         data-size={size}
