@@ -115,6 +115,29 @@ describe("conversation list", () => {
     await view(app).locator("[data-slot=conversation-row]", { hasText: "Old title" }).waitFor();
   });
 
+  it("deletes after confirmation, leaving the list at once", async () => {
+    const app = await openMellix({
+      mellix_list_conversations: { value: [summary(4, "Doomed", "2026-12-15T10:00:00Z")] },
+      mellix_delete_conversation: { hold: true },
+    });
+    await app.page.getByRole("button", { name: "Chat actions" }).click({ force: true });
+    await app.page.getByRole("menuitem", { name: "Delete" }).click();
+    await app.page.getByRole("alertdialog", { name: "Delete this conversation?" }).getByRole("button", { name: "Delete" }).click();
+    await view(app).getByText("No Chats").waitFor();
+    expect((await app.calls("mellix_delete_conversation")).map((call) => call.args)).toEqual([{ id: 4 }]);
+  });
+
+  it("a failed duplicate shows the core's text", async () => {
+    const app = await openMellix({
+      mellix_list_conversations: { value: [summary(4, "Source", "2026-12-15T10:00:00Z")] },
+      mellix_duplicate_conversation: { error: "Session expired. Please restart the app." },
+    });
+    await app.page.getByRole("button", { name: "Chat actions" }).click({ force: true });
+    await app.page.getByRole("menuitem", { name: "Duplicate" }).click();
+    await app.page.getByText("Session expired. Please restart the app.").waitFor();
+    expect((await app.calls("mellix_duplicate_conversation")).map((call) => call.args)).toEqual([{ id: 4, title: "Source" }]);
+  });
+
   it("opening the open conversation sends nothing; another one is opened", async () => {
     const app = await openMellix({
       mellix_state: { value: state([reply("m1", "Hi")], { serverConversationId: 4 }) },

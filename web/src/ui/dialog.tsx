@@ -8,12 +8,11 @@ export const Dialog = (props: ComponentProps<typeof DialogPrimitive.Root>) => <D
 export const DialogTrigger = (props: ComponentProps<typeof DialogPrimitive.Trigger>) => <DialogPrimitive.Trigger data-slot="dialog-trigger" {...props} />;
 export const DialogClose = (props: ComponentProps<typeof DialogPrimitive.Close>) => <DialogPrimitive.Close data-slot="dialog-close" {...props} />;
 
+/** The dimmed, blurred backdrop behind every modal panel. */
+export const overlayClassName = "fixed inset-0 z-50 bg-black/10 supports-backdrop-filter:backdrop-blur-xs";
+
 export const DialogOverlay = ({ className, ...props }: ComponentProps<typeof DialogPrimitive.Overlay>) => (
-  <DialogPrimitive.Overlay
-    data-slot="dialog-overlay"
-    className={cn("fixed inset-0 z-50 bg-black/10 supports-backdrop-filter:backdrop-blur-xs", className)}
-    {...props}
-  />
+  <DialogPrimitive.Overlay data-slot="dialog-overlay" className={cn(overlayClassName, className)} {...props} />
 );
 
 /** The ghost × in a panel's top right corner. */
