@@ -42,9 +42,11 @@ function(brindmoor_test name)
   target_link_libraries(${name} PRIVATE brindmoor_options ${ARG_LINKS} GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   # Parameter values are left out of the test names: raw parameter structs would
-  # print as byte dumps that change from run to run.
+  # print as byte dumps that change from run to run. Listing the cases of a
+  # sanitizer build on a busy machine can take well over the default 5 s.
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
     NO_PRETTY_VALUES
     PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${ARG_TIMEOUT})
 endfunction()
