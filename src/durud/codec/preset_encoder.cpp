@@ -134,6 +134,13 @@ void write_amp_string(std::string_view text, Bytes& out) {
     }
 }
 
+std::vector<Effect> written_slots(const DurudTonePayload& tone) {
+    const std::size_t kept = std::min(tone.sigpath.size(), kPresetSlotCount);
+    std::vector<Effect> slots(tone.sigpath.begin(), tone.sigpath.begin() + static_cast<std::ptrdiff_t>(kept));
+    slots.resize(kPresetSlotCount, Effect{false, std::string(kFillerDspId), {}});
+    return slots;
+}
+
 Bytes encode_tone_payload(const DurudTonePayload& tone) {
     Bytes out{0x00, 0x7F};
     write_long_string(tone.meta.id, out);
@@ -144,11 +151,7 @@ Bytes encode_tone_payload(const DurudTonePayload& tone) {
     write_float(tone.bpm.value_or(kDefaultTempo), out);
     out.push_back(kSevenSlots);
 
-    static const Effect filler{false, std::string(kFillerDspId), {}};
-    for (std::size_t slot = 0; slot < kPresetSlotCount; ++slot) {
-        const Effect& effect = slot < tone.sigpath.size() ? tone.sigpath[slot] : filler;
-        write_slot(effect, resolve_dsp_alias(effect.dspId), out);
-    }
+    for (const Effect& effect : written_slots(tone)) write_slot(effect, resolve_dsp_alias(effect.dspId), out);
     if (tone.loudness) {
         write_float(*tone.loudness, out);
     }

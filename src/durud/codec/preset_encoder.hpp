@@ -33,6 +33,10 @@ std::string_view resolve_dsp_alias(std::string_view dsp_id, std::optional<std::s
 // enough to reach the highest index given, bounded so the slot's count byte stays readable.
 std::vector<float> written_slot_values(const Effect& effect, std::string_view dsp_id);
 
+// The seven effects a preset carries, in slot order: the tone's first seven, then inactive
+// noise gates for the slots it leaves empty.
+std::vector<Effect> written_slots(const DurudTonePayload& tone);
+
 // 0xA0 + n and the bytes when n < 32, else 0xD9, n and the bytes. Texts longer than 255 bytes
 // are cut at a UTF-8 character boundary so the length byte stays true.
 void write_amp_string(std::string_view text, Bytes& out);

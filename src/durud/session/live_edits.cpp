@@ -30,8 +30,18 @@ void SessionTask::edit_prologue() {
                                  profile_->readback_verification_enabled()});
 }
 
+bool SessionTask::refuse_oversized_edit(const Bytes& body) {
+    if (body.size() <= kMaxBlockBody) return false;
+    log_durud("live edit refused: its message body of " + std::to_string(body.size()) +
+              " bytes does not fit one block (at most " + std::to_string(kMaxBlockBody) + ")");
+    return true;
+}
+
 boost::asio::awaitable<void> SessionTask::send_parameter(const command::SendParameter& edit) {
     log_durud("live edit: param " + edit.dsp_id + "[" + std::to_string(edit.index) + "]=" + shortest_float(edit.value));
+    if (refuse_oversized_edit(parameter_change_body(profile_->edit_body_trailing_zero(), edit.dsp_id,
+                                                    static_cast<std::uint8_t>(edit.index), edit.value)))
+        co_return;
     apply_local_param(local_tone_.effects, edit.dsp_id, edit.index, edit.value);
     edit_prologue();
     const MonoTime at = now();
@@ -49,6 +59,8 @@ boost::asio::awaitable<void> SessionTask::send_parameter(const command::SendPara
 
 boost::asio::awaitable<void> SessionTask::toggle_effect(const command::ToggleEffect& edit) {
     log_durud("live edit: toggle " + edit.dsp_id + " active=" + bool_text(edit.active));
+    if (refuse_oversized_edit(toggle_effect_body(profile_->edit_body_trailing_zero(), edit.dsp_id, edit.active)))
+        co_return;
     apply_local_active(local_tone_.effects, edit.dsp_id, edit.active);
     edit_prologue();
     co_await run_sender_actions(param_sender_.plan_toggle(edit.dsp_id, edit.active, now()));
@@ -58,6 +70,8 @@ boost::asio::awaitable<void> SessionTask::swap_effect(const command::SwapEffect&
     log_durud("live edit: swap " + edit.old_dsp_id + " -> " + edit.new_dsp_id +
               " (params=" + (edit.params ? std::to_string(edit.params->size()) : std::string("none")) + ")");
     const std::string resolved(resolve_dsp_alias(edit.new_dsp_id));
+    if (refuse_oversized_edit(swap_effect_body(profile_->edit_body_trailing_zero(), edit.old_dsp_id, resolved)))
+        co_return;
     apply_local_swap(local_tone_, edit.old_dsp_id, edit.new_dsp_id, edit.params);
     edit_prologue();
     const MonoTime at = now();

@@ -73,11 +73,16 @@ boost::asio::awaitable<void> SessionTask::run_actions(SessionActions actions) {
 }
 
 boost::asio::awaitable<void> SessionTask::transmit(std::uint8_t cmd, std::uint8_t sub, const Bytes& body) {
-    log_durud("tx cmd=" + hex_byte(cmd) + " sub=" + hex_byte(sub) + " seq=" + std::to_string(message_seq_) +
-              " len=" + std::to_string(body.size()));
-    // A body too long for one block is refused by the framing and sends nothing.
+    const std::string head = "tx cmd=" + hex_byte(cmd) + " sub=" + hex_byte(sub);
+    const std::uint8_t seq = message_seq_;
+    // A body too long for one block is refused by the framing: nothing is written and
+    // the sequence number stays for the next message.
     auto block = encode_block(message_seq_, cmd, sub, body);
-    if (!block) co_return;
+    if (!block) {
+        log_durud(head + " len=" + std::to_string(body.size()) + " not sent: " + block.error());
+        co_return;
+    }
+    log_durud(head + " seq=" + std::to_string(seq) + " len=" + std::to_string(body.size()));
     (void)co_await ports_.transport->write(*block);
 }
 

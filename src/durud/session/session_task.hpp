@@ -93,6 +93,9 @@ private:
     Awaitable toggle_effect(const command::ToggleEffect& edit);
     Awaitable swap_effect(const command::SwapEffect& edit);
     void edit_prologue();
+    // True (and logged) when the edit's message cannot go out in one block: such an
+    // edit changes nothing, so the local copy keeps matching the amp.
+    bool refuse_oversized_edit(const Bytes& body);
     Awaitable flush_pending_value(const ParamKey& key);
     Awaitable verification_due();
     Awaitable run_sender_actions(SenderActions actions);

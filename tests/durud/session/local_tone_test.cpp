@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "durud/codec/preset_encoder.hpp"
 #include "durud/session/local_tone.hpp"
 #include "durud/session/sent_tone.hpp"
 
@@ -109,7 +110,31 @@ class SentToneTest : public ::testing::TestWithParam<SentCase> {};
 TEST_P(SentToneTest, ValuesFollowThePayload) {
     DurudTonePayload tone;
     tone.sigpath.push_back(GetParam().effect);
-    EXPECT_THAT(sent_tone_effects(tone), ElementsAre(GetParam().kept));
+    const auto kept = sent_tone_effects(tone);
+    ASSERT_FALSE(kept.empty());
+    EXPECT_EQ(kept.front(), GetParam().kept);
+}
+
+// The copy holds the seven slots the amp received, whatever the length of the tone's list:
+// the first seven effects, then the inactive noise gates the encoder fills in.
+TEST(SentTone, KeepsTheSevenSlotsThePresetCarries) {
+    for (const std::size_t listed : {std::size_t{0}, std::size_t{2}, std::size_t{7}, std::size_t{9}}) {
+        SCOPED_TRACE(listed);
+        DurudTonePayload tone;
+        for (std::size_t i = 0; i < listed; ++i) tone.sigpath.push_back(Effect{true, "Custom" + std::to_string(i), {}});
+        const auto kept = sent_tone_effects(tone);
+        ASSERT_EQ(kept.size(), kPresetSlotCount);
+        for (std::size_t slot = 0; slot < kept.size(); ++slot) {
+            SCOPED_TRACE(slot);
+            if (slot < listed) {
+                EXPECT_EQ(kept[slot].dspId, "Custom" + std::to_string(slot));
+                EXPECT_TRUE(kept[slot].active);
+            } else {
+                EXPECT_EQ(kept[slot].dspId, "bias.noisegate");
+                EXPECT_FALSE(kept[slot].active);
+            }
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -36,24 +36,26 @@ TEST(ParamSender, VerificationIsOnUntilTheFirstEditAsksTheProfile) {
 
 TEST_F(ParamSenderTest, ThrottleSendsLeadingEdgesAndOneTrailingFlush) {
     std::vector<long> sent_ms;
-    std::optional<MonoTime> flush_due;
+    // When the armed flush is due; never while none is armed.
+    constexpr MonoTime no_flush = MonoTime::max();
+    MonoTime flush_due = no_flush;
     for (int ms = 0; ms <= 1000; ms += 50) {
         const MonoTime now = t0 + std::chrono::milliseconds(ms);
-        if (flush_due && *flush_due <= now) {
-            if (!sender.flush_pending_value(key, *flush_due).empty())
-                sent_ms.push_back(std::chrono::duration_cast<std::chrono::milliseconds>(*flush_due - t0).count());
-            flush_due.reset();
+        if (flush_due <= now) {
+            if (!sender.flush_pending_value(key, flush_due).empty())
+                sent_ms.push_back(std::chrono::duration_cast<std::chrono::milliseconds>(flush_due - t0).count());
+            flush_due = no_flush;
         }
         for (const auto& action : sender.plan_parameter_change(key, static_cast<float>(ms), now)) {
             if (std::holds_alternative<sender_action::Send>(action)) sent_ms.push_back(ms);
             if (const auto* flush = std::get_if<sender_action::ScheduleFlush>(&action)) flush_due = now + flush->delay;
-            if (std::holds_alternative<sender_action::CancelTimer>(action) && flush_due && !sender.holds_value(key))
-                flush_due.reset();
+            if (std::holds_alternative<sender_action::CancelTimer>(action) && !sender.holds_value(key))
+                flush_due = no_flush;
         }
     }
-    ASSERT_TRUE(flush_due);
-    EXPECT_EQ(sender.flush_pending_value(key, *flush_due), SenderActions{param("Booster", 0, 1000.0f)});
-    sent_ms.push_back(std::chrono::duration_cast<std::chrono::milliseconds>(*flush_due - t0).count());
+    ASSERT_NE(flush_due, no_flush);
+    EXPECT_EQ(sender.flush_pending_value(key, flush_due), SenderActions{param("Booster", 0, 1000.0f)});
+    sent_ms.push_back(std::chrono::duration_cast<std::chrono::milliseconds>(flush_due - t0).count());
     EXPECT_THAT(sent_ms, ElementsAre(0, 150, 300, 450, 600, 750, 900, 1150));
 }
 

@@ -86,6 +86,43 @@ TEST_F(LiveEditTest, EditsThatCannotReachTheAmpSendNothing) {
     EXPECT_THAT(edits(), ElementsAre(Sent{0x01, 0x04, parameter_change_body(false, "Custom", 44, 0.2f)}));
 }
 
+struct OversizedCase {
+    const char* what;
+    std::function<SessionCommand()> edit;  // commands move only
+    const char* first_line;
+};
+
+class OversizedEditTest : public LiveEditTest, public ::testing::WithParamInterface<OversizedCase> {};
+
+TEST_P(OversizedEditTest, IsRefusedWithoutChangingTheCopyOrUsingASequenceNumber) {
+    connect();
+    session.send(GetParam().edit());
+    const auto refused = session.take_log();
+    ASSERT_EQ(refused.size(), 2u);
+    EXPECT_THAT(refused[0], ::testing::StartsWith(std::string("[durud] ") + GetParam().first_line));
+    EXPECT_THAT(refused[1], ::testing::MatchesRegex("\\[durud\\] live edit refused: its message body of [0-9]+ bytes "
+                                                    "does not fit one block \\(at most 203\\)"));
+    EXPECT_THAT(edits(), IsEmpty());
+
+    // Booster is still in its slot, and the next message takes the unused sequence number.
+    session.send(command::SendParameter{"Booster", 0, 0.3f});
+    EXPECT_THAT(edits(), ElementsAre(Sent{0x01, 0x04, parameter_change_body(false, "Booster", 0, 0.3f)}));
+    EXPECT_THAT(session.take_log(), Contains("[durud] tx cmd=0x01 sub=0x04 seq=3 len=15"));
+}
+
+const std::string long_dsp_id(210, 'x');
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, OversizedEditTest,
+    ::testing::Values(
+        OversizedCase{"swap", [] -> SessionCommand { return command::SwapEffect{"Booster", long_dsp_id, std::nullopt}; },
+                      "live edit: swap Booster -> "},
+        OversizedCase{"toggle", [] -> SessionCommand { return command::ToggleEffect{long_dsp_id, true}; },
+                      "live edit: toggle "},
+        OversizedCase{"parameter", [] -> SessionCommand { return command::SendParameter{long_dsp_id, 0, 0.2f}; },
+                      "live edit: param "}),
+    [](const auto& info) { return std::string(info.param.what); });
+
 TEST_F(LiveEditTest, ToggleSendsAtOnce) {
     connect();
     session.send(command::ToggleEffect{"Booster", false});

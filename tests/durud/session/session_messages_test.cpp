@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "durud/codec/framing.hpp"
+#include "amp_notifications.hpp"
 #include "session_harness.hpp"
 #include "support/amp/simulated_amp.hpp"
 #include "tone_fixtures.hpp"
@@ -13,11 +14,6 @@ using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using ::testing::Not;
-
-TransportEvent notification(std::uint8_t cmd, std::uint8_t sub, const Bytes& body, std::uint8_t seq = 30) {
-    std::uint8_t counter = seq;
-    return TransportEvent::Notification{wrap_in_block(encode_frame(counter, cmd, sub, body, seq, false))};
-}
 
 // A session whose link is up and whose amp has answered once.
 class ReceivedMessageTest : public ::testing::Test {
@@ -144,19 +140,38 @@ TEST_F(ReceivedMessageTest, AmpSideEditsUpdateTheLocalCopy) {
     EXPECT_EQ(reports, 1);
 }
 
-TEST_F(ReceivedMessageTest, ToneReportWhileATonesWaitsIsNotSurfaced) {
-    SimulatedAmp amp(*session.transport, clean_tone());
-    session.start();
-    amp.come_online();
-    session.run();
-    amp.acknowledge = false;
-    auto [reply, receiver] = runtime::OneShot<ToneSendResult>::create();
-    session.send(command::SendTone{three_chunk_tone(), "Lead", std::move(reply)});
-    auto [second_reply, second_receiver] = runtime::OneShot<ToneSendResult>::create();
-    session.send(command::SendTone{clean_tone("q"), "Queued", std::move(second_reply)});
-    session.take_log();
-    session.emit(notification(0x03, 0x01, {1, 0, 3, 0x00, 0x7F, 0xD9}, 40));
-    EXPECT_THAT(session.take_log(), Contains("[tone] preset payload seq=40 ignored: tone send in flight"));
+TEST_F(ReceivedMessageTest, ToneReportDuringAnUploadWithATonesQueuedIsNotSurfaced) {
+    struct Case {
+        const char* amp;
+        const char* line;
+    };
+    // Durud 40 ignores reports while a send is in flight; Durud Go takes them, so there
+    // the queued tone is what holds the report back.
+    const Case cases[] = {
+        {"Durud 40", "[tone] preset payload seq=40 ignored: tone send in flight"},
+        {"Durud Go", "[tone] preset payload seq=40 not surfaced: deferred tone queued"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.amp);
+        SessionHarness uploading;
+        SimulatedAmp amp(*uploading.transport, clean_tone(), c.amp);
+        uploading.start();
+        amp.come_online();
+        uploading.run();
+        amp.acknowledge = false;
+        auto [reply, receiver] = runtime::OneShot<ToneSendResult>::create();
+        uploading.send(command::SendTone{three_chunk_tone(), "Lead", std::move(reply)});
+        auto [second_reply, second_receiver] = runtime::OneShot<ToneSendResult>::create();
+        uploading.send(command::SendTone{clean_tone("q"), "Queued", std::move(second_reply)});
+        uploading.take_log();
+        uploading.take_events();
+        for (auto& chunk : current_tone_report(clean_tone("amp"), 2, 40)) uploading.emit(std::move(chunk));
+        const auto log = uploading.take_log();
+        EXPECT_THAT(log, Contains(c.line));
+        EXPECT_THAT(log, Not(Contains(::testing::HasSubstr("tone reported"))));
+        for (const auto& event : uploading.take_events())
+            EXPECT_FALSE(std::holds_alternative<session_event::ToneReported>(event));
+    }
 }
 
 // With the Durud 2 profile a tone report during an upload is ignored before it could

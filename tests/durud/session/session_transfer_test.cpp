@@ -3,6 +3,7 @@
 
 #include "durud/codec/framing.hpp"
 #include "durud/codec/preset_encoder.hpp"
+#include "amp_notifications.hpp"
 #include "session_harness.hpp"
 #include "support/amp/simulated_amp.hpp"
 #include "tone_fixtures.hpp"
@@ -22,11 +23,6 @@ SessionEvent transfer_event(TransferState state, ToneId id = std::nullopt) {
 
 long ms_of(runtime::TimePoint at) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(at.time_since_epoch()).count();
-}
-
-TransportEvent notification(std::uint8_t cmd, std::uint8_t sub, const Bytes& body, std::uint8_t seq = 30) {
-    std::uint8_t counter = seq;
-    return TransportEvent::Notification{wrap_in_block(encode_frame(counter, cmd, sub, body, seq, false))};
 }
 
 class ToneTransferTest : public ::testing::Test {

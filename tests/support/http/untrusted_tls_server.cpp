@@ -1,10 +1,6 @@
 #include "support/http/untrusted_tls_server.hpp"
 
-#include <boost/asio/as_tuple.hpp>
-#include <boost/asio/co_spawn.hpp>
-#include <boost/asio/detached.hpp>
 #include <boost/asio/ssl/stream.hpp>
-#include <boost/asio/use_awaitable.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/http.hpp>
 
@@ -67,10 +63,48 @@ void install_self_signed_certificate(asio::ssl::context& tls) {
 
 }  // namespace
 
+namespace {
+
+// One connection: handshake, read one request, answer "200 reached", close.
+struct Exchange : std::enable_shared_from_this<Exchange> {
+    Exchange(tcp::socket socket, asio::ssl::context& tls, std::atomic<int>& served)
+        : stream(std::move(socket), tls), served(served) {}
+
+    void start() {
+        stream.async_handshake(asio::ssl::stream_base::server, [self = shared_from_this()](auto error) {
+            if (!error) self->read();  // else the client refused the certificate
+        });
+    }
+
+    void read() {
+        http::async_read(stream, buffer, request, [self = shared_from_this()](auto error, std::size_t) {
+            if (!error) self->answer();
+        });
+    }
+
+    void answer() {
+        ++served;
+        response.result(http::status::ok);
+        response.version(11);
+        response.body() = "reached";
+        response.keep_alive(false);
+        response.prepare_payload();
+        http::async_write(stream, response, [self = shared_from_this()](auto, std::size_t) {});
+    }
+
+    asio::ssl::stream<tcp::socket> stream;
+    std::atomic<int>& served;
+    boost::beast::flat_buffer buffer;
+    http::request<http::string_body> request;
+    http::response<http::string_body> response;
+};
+
+}  // namespace
+
 UntrustedTlsServer::UntrustedTlsServer()
     : tls_(asio::ssl::context::tls_server), acceptor_(context_, tcp::endpoint(asio::ip::address_v4::loopback(), 0)) {
     install_self_signed_certificate(tls_);
-    asio::co_spawn(context_, accept_loop(), asio::detached);
+    accept_next();
     thread_ = std::thread([this] { context_.run(); });
 }
 
@@ -83,35 +117,16 @@ std::string UntrustedTlsServer::base_url() const {
     return "https://127.0.0.1:" + std::to_string(acceptor_.local_endpoint().port());
 }
 
-asio::awaitable<void> UntrustedTlsServer::accept_loop() {
-    while (true) {
-        auto [error, socket] = co_await acceptor_.async_accept(asio::as_tuple(asio::use_awaitable));
-        if (error) {
-            co_return;
-        }
-        asio::co_spawn(context_, serve(std::move(socket)), asio::detached);
-    }
+void UntrustedTlsServer::accept_next() {
+    acceptor_.async_accept([this](boost::system::error_code error, tcp::socket socket) {
+        if (error) return;
+        serve(std::move(socket));
+        accept_next();
+    });
 }
 
-asio::awaitable<void> UntrustedTlsServer::serve(tcp::socket socket) {
-    asio::ssl::stream<tcp::socket> stream(std::move(socket), tls_);
-    auto [handshake_error] =
-        co_await stream.async_handshake(asio::ssl::stream_base::server, asio::as_tuple(asio::use_awaitable));
-    if (handshake_error) {
-        co_return;  // the client refused the certificate
-    }
-    boost::beast::flat_buffer buffer;
-    http::request<http::string_body> request;
-    auto [read_error, read_bytes] = co_await http::async_read(stream, buffer, request, asio::as_tuple(asio::use_awaitable));
-    if (read_error) {
-        co_return;
-    }
-    ++served_;
-    http::response<http::string_body> response{http::status::ok, 11};
-    response.body() = "reached";
-    response.keep_alive(false);
-    response.prepare_payload();
-    co_await http::async_write(stream, response, asio::as_tuple(asio::use_awaitable));
+void UntrustedTlsServer::serve(tcp::socket socket) {
+    std::make_shared<Exchange>(std::move(socket), tls_, served_)->start();
 }
 
 }  // namespace brindmoor::test

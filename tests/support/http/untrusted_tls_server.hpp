@@ -1,6 +1,5 @@
 #pragma once
 
-#include <boost/asio/awaitable.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl/context.hpp>
@@ -30,8 +29,10 @@ public:
     int requests_served() const { return served_.load(); }
 
 private:
-    boost::asio::awaitable<void> accept_loop();
-    boost::asio::awaitable<void> serve(boost::asio::ip::tcp::socket socket);
+    // Completion handlers rather than coroutines: g++ 12 misreads the coroutine frame's
+    // allocation here as mismatched when optimising.
+    void accept_next();
+    void serve(boost::asio::ip::tcp::socket socket);
 
     boost::asio::io_context context_;
     boost::asio::ssl::context tls_;
