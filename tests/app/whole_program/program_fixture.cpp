@@ -115,7 +115,8 @@ ProgramExit ProgramFixture::run_program(const std::function<void(PageScripts&)>&
     amp_exit.wait_until_disconnected();
     const ProgramExit left{.took = std::chrono::duration_cast<std::chrono::milliseconds>(
                                std::chrono::steady_clock::now() - driving.exit_requested_at),
-                           .disconnect_calls = bluez.method_calls(device, "Disconnect")};
+                           .disconnect_calls = bluez.method_calls(device, "Disconnect"),
+                           .link_up = bluez.connected(device)};
     EXPECT_EQ(status, 0);
     EXPECT_TRUE(driving.started) << "the page never loaded";
     return left;

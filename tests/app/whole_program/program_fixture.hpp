@@ -25,6 +25,8 @@ struct ProgramExit {
     std::chrono::milliseconds took;
     // The Disconnect calls the fake BlueZ had taken on the amp by then.
     std::size_t disconnect_calls;
+    // Whether the amp's link was still up then.
+    bool link_up;
 };
 
 class ProgramFixture : public ::testing::Test {
