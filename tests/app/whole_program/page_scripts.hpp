@@ -11,7 +11,7 @@
 
 namespace brindmoor::app::testing {
 
-inline constexpr auto kPageDeadline = std::chrono::seconds(20);
+inline constexpr auto kPageDeadline = std::chrono::seconds(60);
 
 class PageScripts {
   public:

@@ -1,6 +1,8 @@
 #include "app/whole_program/program_fixture.hpp"
 
 #include <cstdlib>
+#include <expected>
+#include <stdexcept>
 
 #include "adapters/http/curl_http_client.hpp"
 #include "app/amp_exit.hpp"
@@ -49,15 +51,13 @@ WebKitWebView* main_view() {
 struct Driving {
     shell::DesktopApp& app;
     const std::function<void(PageScripts&)>& drive;
-    std::chrono::steady_clock::time_point exit_requested_at;
     bool started = false;
 
-    static void on_load(WebKitWebView* view, WebKitLoadEvent event, gpointer self) {
+    static void on_load(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
         auto& driving = *static_cast<Driving*>(self);
         if (event != WEBKIT_LOAD_FINISHED || driving.started) return;
         driving.started = true;
         g_idle_add_once(&Driving::run, self);
-        (void)view;
     }
 
     static void run(gpointer self) {
@@ -66,7 +66,6 @@ struct Driving {
         EXPECT_TRUE(PageScripts::wait_until([] { return logged_line_ending("bluetooth issue=None"); }))
             << "Bluetooth did not come up";
         driving.drive(page);
-        driving.exit_requested_at = std::chrono::steady_clock::now();
         driving.app.request_exit(0);
     }
 };
@@ -100,7 +99,7 @@ ProgramExit ProgramFixture::run_program(const std::function<void(PageScripts&)>&
 
     AmpExit amp_exit;
     SetupContext setup_context{.runtime = runtime, .amp_exit = amp_exit};
-    Driving driving{.app = desktop, .drive = drive, .exit_requested_at = {}, .started = false};
+    Driving driving{.app = desktop, .drive = drive, .started = false};
     const int status = desktop.run(0, nullptr,
                                    {.setup =
                                         [&](shell::DesktopApp& app) -> std::expected<void, std::string> {
@@ -112,10 +111,13 @@ ProgramExit ProgramFixture::run_program(const std::function<void(PageScripts&)>&
                                             return set_up;
                                         },
                                     .on_run_event = on_run_event});
+    // The window's teardown is the toolkit's; the exit path's own wait starts here.
+    const auto loop_ended = std::chrono::steady_clock::now();
     amp_exit.wait_until_disconnected();
     const ProgramExit left{.took = std::chrono::duration_cast<std::chrono::milliseconds>(
-                               std::chrono::steady_clock::now() - driving.exit_requested_at),
-                           .disconnect_calls = bluez.method_calls(device, "Disconnect")};
+                               std::chrono::steady_clock::now() - loop_ended),
+                           .disconnect_calls = bluez.method_calls(device, "Disconnect"),
+                           .link_up = bluez.connected(device)};
     EXPECT_EQ(status, 0);
     EXPECT_TRUE(driving.started) << "the page never loaded";
     return left;

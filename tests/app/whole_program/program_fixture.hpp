@@ -21,10 +21,12 @@ inline constexpr const char* kAmpAddress = "0A:1B:2C:3D:4E:5F";
 
 // What the exit path left behind when it returned.
 struct ProgramExit {
-    // From the exit request until the wait for the amp returned.
+    // From the end of the main loop until the wait for the amp returned.
     std::chrono::milliseconds took;
     // The Disconnect calls the fake BlueZ had taken on the amp by then.
     std::size_t disconnect_calls;
+    // Whether the amp's link was still up then.
+    bool link_up;
 };
 
 class ProgramFixture : public ::testing::Test {

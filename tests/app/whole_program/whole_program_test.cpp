@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 
 #include "app/amp_exit.hpp"
@@ -62,9 +63,11 @@ TEST_F(ProgramFixture, ThePageScansConnectsSendsAToneAndSavesOne) {
         EXPECT_EQ(page.run(call("durud_send_tone", "{ payload: " + tone_text("Sent Lead") + ", name: 'Sent' }")),
                   "[true,null]");
         EXPECT_EQ(page.run(save_and_hear_the_status(tone_text("Kept Lead"))), R"([true,"Kept",true])");
+        // The link drops a while after the amp is told to go, as over the air.
+        bluez.delay_disconnects(device, 300ms);
     });
-    EXPECT_GE(left.disconnect_calls, 1u) << "the exit path returned before the amp was told to disconnect";
-    EXPECT_FALSE(bluez.connected(device));
+    EXPECT_GE(left.disconnect_calls, 1u);
+    EXPECT_FALSE(left.link_up) << "the exit path returned before the link was down";
     EXPECT_EQ(amp.with_amp([](auto& simulated) { return simulated.tone().meta.name; }), "Sent Lead")
         << "the amp holds the tone the page sent";
 }
@@ -72,10 +75,10 @@ TEST_F(ProgramFixture, ThePageScansConnectsSendsAToneAndSavesOne) {
 TEST_F(ProgramFixture, TheExitPathGivesUpWaitingWhenTheLinkNeverDrops) {
     const ProgramExit left = run_program([&](PageScripts& page) {
         scan_and_connect(page);
-        bluez.keep_link_on_disconnect(device);
+        bluez.delay_disconnects(device, std::nullopt);
     });
     EXPECT_GE(left.disconnect_calls, 1u);
-    EXPECT_TRUE(bluez.connected(device)) << "the link was meant to stay up";
+    EXPECT_TRUE(left.link_up);
     EXPECT_LT(left.took, kExitDisconnectLimit + 500ms);
 }
 

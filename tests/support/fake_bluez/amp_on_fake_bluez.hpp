@@ -5,10 +5,12 @@
 // out as notifications of the device's notify characteristic. The amp is handled on
 // the bridge's own bus thread; the test reaches it through with_amp().
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "durud/codec/tone.hpp"
 #include "runtime/clock.hpp"

@@ -17,11 +17,13 @@ interface (org.bluez.Mock on "/"):
       A Value change on a characteristic, as a notification would cause.
   SetPowered(adapter, powered)
       The adapter's Powered property changes.
-  KeepLinkOnDisconnect(device)
-      From now on the device takes Disconnect calls but its link stays up.
+  SetDisconnectDelay(device, milliseconds)
+      From now on Disconnect answers at once and the link drops that much later;
+      with -1 it never drops.
 '''
 
 import dbus
+from gi.repository import GLib
 
 from dbusmock import mockobject
 from dbusmock.templates import bluez5
@@ -147,8 +149,19 @@ def Connect(device):
 def Disconnect(device):
     if not device.props[DEVICE_IFACE]['Connected']:
         raise dbus.exceptions.DBusException('Not Connected', name='org.bluez.Error.NotConnected')
-    if device.amp_keeps_link:
-        return
+    delay = device.amp_disconnect_delay
+    if delay == 0:
+        drop_link(device)
+    elif delay > 0:
+        GLib.timeout_add(delay, drop_link_once, device)
+
+
+def drop_link_once(device):
+    drop_link(device)
+    return False  # a one-off timeout
+
+
+def drop_link(device):
     emit_changed(device, DEVICE_IFACE, {
         'ServicesResolved': dbus.Boolean(False, variant_level=1),
         'Connected': dbus.Boolean(False, variant_level=1),
@@ -170,7 +183,7 @@ def AddAmp(self, adapter_name, address, name, uuids, x_service):
     device.amp_writes = []
     device.amp_replies = []
     device.amp_x_service = bool(x_service)
-    device.amp_keeps_link = False
+    device.amp_disconnect_delay = 0
     device.amp_notify_path = f'{path}/service0010/char0013'
     return path
 
@@ -192,9 +205,9 @@ def EmitNotification(_self, characteristic_path, value):
     notify(mockobject.objects[characteristic_path], bytes(value))
 
 
-@dbus.service.method(MOCK_IFACE, in_signature='s', out_signature='')
-def KeepLinkOnDisconnect(_self, device_path):
-    mockobject.objects[device_path].amp_keeps_link = True
+@dbus.service.method(MOCK_IFACE, in_signature='si', out_signature='')
+def SetDisconnectDelay(_self, device_path, milliseconds):
+    mockobject.objects[device_path].amp_disconnect_delay = int(milliseconds)
 
 
 @dbus.service.method(MOCK_IFACE, in_signature='sb', out_signature='')

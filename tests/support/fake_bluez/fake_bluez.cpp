@@ -175,9 +175,10 @@ bool FakeBluez::connected(const std::string& device_path) {
         ->getProperty("Connected").onInterface("org.bluez.Device1").get<bool>();
 }
 
-void FakeBluez::keep_link_on_disconnect(const std::string& device_path) {
-    mock(*control_)->callMethod("KeepLinkOnDisconnect").onInterface(mock_interface)
-        .withTimeout(std::chrono::seconds(30)).withArguments(device_path);
+void FakeBluez::delay_disconnects(const std::string& device_path, std::optional<std::chrono::milliseconds> delay) {
+    const std::int32_t milliseconds = delay ? static_cast<std::int32_t>(delay->count()) : -1;
+    mock(*control_)->callMethod("SetDisconnectDelay").onInterface(mock_interface)
+        .withTimeout(std::chrono::seconds(30)).withArguments(device_path, milliseconds);
 }
 
 void FakeBluez::drop_connection(const std::string& adapter, const std::string& address) {

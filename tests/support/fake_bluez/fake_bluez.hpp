@@ -5,7 +5,9 @@
 // GATT devices, see durud_bluez.py) started on demand as org.bluez. The test drives
 // it through the mock's methods. Everything it starts is stopped by its own pid.
 
+#include <chrono>
 #include <cstdint>
+#include <optional>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -51,8 +53,9 @@ public:
     std::size_t method_calls(const std::string& path, const std::string& method);
     // Whether the device's link is up.
     bool connected(const std::string& device_path);
-    // From now on the device takes Disconnect calls but keeps its link up.
-    void keep_link_on_disconnect(const std::string& device_path);
+    // From now on Disconnect answers at once and the link drops `delay` later; with
+    // none it never drops.
+    void delay_disconnects(const std::string& device_path, std::optional<std::chrono::milliseconds> delay);
     // The adapter forgets the device, as bluetoothd does with one no longer advertising.
     void remove_device(const std::string& adapter, const std::string& device_path);
     // The device drops the link on its own.

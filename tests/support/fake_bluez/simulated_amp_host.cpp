@@ -4,6 +4,7 @@
 //
 //   simulated_amp_host PROGRAM [ARGUMENT...]
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <exception>
@@ -50,7 +51,7 @@ int run(char** program) {
         _exit(127);
     }
     int status = 0;
-    while (waitpid(child, &status, 0) < 0) {
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
