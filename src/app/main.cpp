@@ -26,8 +26,10 @@ int main(int argc, char** argv) {
     shell::DesktopApp desktop(context.config, context.gate, commands, view_options);
     shell::add_program_plugins(desktop, app::front_end_plugin(context.config, app::kFrontEndPort));
     app::commands::Dispatcher dispatcher(commands, desktop.state(), runtime.blocking());
+    auto service_tokens = std::make_shared<core::ServiceTokenProvider>();
     app::commands::install_commands(
-        dispatcher, {.sharing_client = []() -> core::HttpExchange& {
+        dispatcher, {.service_tokens = service_tokens,
+                     .sharing_client = []() -> core::HttpExchange& {
                          static adapters::CurlHttpClient client;
                          return client;
                      },
@@ -35,7 +37,7 @@ int main(int argc, char** argv) {
                      .app_identifier = context.config.identifier});
 
     app::AmpExit amp_exit;
-    app::SetupContext setup_context{.runtime = runtime, .amp_exit = amp_exit};
+    app::SetupContext setup_context{.runtime = runtime, .amp_exit = amp_exit, .service_tokens = service_tokens};
     const int status = desktop.run(
         argc, argv,
         {.setup = [&setup_context](shell::DesktopApp& app) { return app::setup(app, setup_context); },

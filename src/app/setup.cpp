@@ -9,6 +9,7 @@
 
 #include "adapters/backup_store/file_backup_files.hpp"
 #include "adapters/library_file_store/file_library_store.hpp"
+#include "adapters/mellix_http/mellix_http.hpp"
 #include "adapters/prefs/preferences_file.hpp"
 #include "adapters/system/system_clock.hpp"
 #include "adapters/system/uuid_generator.hpp"
@@ -18,6 +19,8 @@
 #include "app/forwarders/forwarders.hpp"
 #include "app/front_end_plugin.hpp"
 #include "app/log_paths.hpp"
+#include "app/mellix/tone_assistant_setup.hpp"
+#include "core/base_url.hpp"
 #include "durud/diag/diag.hpp"
 #include "library/backups.hpp"
 #include "shell/build_settings.hpp"
@@ -93,6 +96,15 @@ std::expected<void, std::string> setup(shell::DesktopApp& app, SetupContext& con
 
     const std::filesystem::path data_dir = resolve_data_dir(app.config().identifier);
     auto preferences = adapters::load_preferences(data_dir / "preferences.json");
+
+    start_tone_assistant(app.state(), app.events(),
+                         {.runtime = context.runtime.executor(),
+                          .timers = context.runtime.timers(),
+                          .http = adapters::new_mellix_http_client(),
+                          .service_tokens = context.service_tokens,
+                          .user_id = context.pg_user_id,
+                          .web_service_base_url = core::web_service_base_url(),
+                          .agent_hub_url = agent_hub_url()});
 
     auto library = open_library(app.state(), data_dir);
     forward_library_status(context.runtime.executor(), app.events(), library);

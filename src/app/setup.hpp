@@ -7,6 +7,8 @@
 
 #include "app/amp_exit.hpp"
 #include "app/amp_start_up.hpp"
+#include "app/mellix/pg_agent_auth.hpp"
+#include "core/service_token_provider.hpp"
 #include "runtime/runtime.hpp"
 #include "shell/desktop_app.hpp"
 
@@ -18,6 +20,10 @@ struct SetupContext {
     runtime::Runtime& runtime;
     AmpExit& amp_exit;
     CentralOpener open_central = bluez_central_opener();
+    // The Parrow Gate sign-in's token, shared with the commands.
+    std::shared_ptr<core::ServiceTokenProvider> service_tokens = std::make_shared<core::ServiceTokenProvider>();
+    // The signed-in user's Parrow Gate id; none answers "signed out".
+    PgAgentAuth::UserIdSource pg_user_id{};
 };
 
 // Creates the main window, opens the diagnostic log file, the data folder, the

@@ -12,6 +12,7 @@ void install_commands(Dispatcher& dispatcher, const CommandServices& services) {
     add_backup_commands(dispatcher);
     add_log_commands(dispatcher);
     add_sharing_commands(dispatcher, services);
+    add_mellix_commands(dispatcher);
 }
 
 }  // namespace brindmoor::app::commands
