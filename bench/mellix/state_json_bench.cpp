@@ -1,6 +1,6 @@
 // The assistant state of a chat of 100 proposed tones written as JSON, against writing the
-// same 100 tones alone; the "ratio" counter is the first over the second, measured
-// alternately in one run. The target is at most 1.5.
+// same 100 tones one after the other into one text; the "ratio" counter is the first over
+// the second, measured alternately in one run. The target is at most 1.5.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -49,11 +49,9 @@ void BM_StateJsonAgainstTones(benchmark::State& state) {
             benchmark::DoNotOptimize(out);
         });
         tones_total += seconds_of([&] {
-            for (const auto& tone : tones) {
-                std::string out;
-                durud::serialize_tone_payload(tone, out);
-                benchmark::DoNotOptimize(out);
-            }
+            std::string out;
+            for (const auto& tone : tones) durud::serialize_tone_payload(tone, out);
+            benchmark::DoNotOptimize(out);
         });
         state_total += written;
         state.SetIterationTime(written);
