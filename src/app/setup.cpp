@@ -9,6 +9,7 @@
 
 #include "adapters/backup_store/file_backup_files.hpp"
 #include "adapters/library_file_store/file_library_store.hpp"
+#include "adapters/mellix_http/mellix_http.hpp"
 #include "adapters/prefs/preferences_file.hpp"
 #include "adapters/system/system_clock.hpp"
 #include "adapters/system/uuid_generator.hpp"
@@ -19,6 +20,8 @@
 #include "app/forwarders/forwarders.hpp"
 #include "app/front_end_plugin.hpp"
 #include "app/log_paths.hpp"
+#include "app/mellix/tone_assistant_setup.hpp"
+#include "core/base_url.hpp"
 #include "durud/diag/diag.hpp"
 #include "library/backups.hpp"
 #include "shell/build_settings.hpp"
@@ -97,6 +100,14 @@ std::expected<void, std::string> setup(shell::DesktopApp& app, SetupContext& con
 
     auto auth = start_account(context.runtime.executor(), app.state(), app.events(), preferences,
                               *context.service_tokens, app.config().identifier);
+    start_tone_assistant(app.state(), app.events(),
+                         {.runtime = context.runtime.executor(),
+                          .timers = context.runtime.timers(),
+                          .http = adapters::new_mellix_http_client(),
+                          .service_tokens = context.service_tokens,
+                          .user_id = [auth] { return auth->read_auth_state().userId; },
+                          .web_service_base_url = core::web_service_base_url(),
+                          .agent_hub_url = agent_hub_url()});
     spawn_restore_session(context.runtime.executor(), auth);
     register_toneharbor(app.state());
 

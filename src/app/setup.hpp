@@ -24,9 +24,9 @@ struct SetupContext {
 };
 
 // Creates the main window, opens the diagnostic log file, the data folder, the
-// preferences and the library, starts the amp session and the forwarders, and
-// registers the state objects (`durud` last). Answers the error of the main
-// window's creation.
+// preferences, the tone assistant and the library, starts the amp session and the
+// forwarders, and registers the state objects (`durud` last). Answers the error of the
+// main window's creation.
 std::expected<void, std::string> setup(shell::DesktopApp& app, SetupContext& context);
 
 // Shell run events: an exit request tells the amp session to disconnect.

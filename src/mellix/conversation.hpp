@@ -58,8 +58,6 @@ class ConversationController : public std::enable_shared_from_this<ConversationC
     // Clears the chat first when `id` is the open conversation, then deletes it on the service.
     boost::asio::awaitable<std::expected<void, HistoryError>> delete_conversation(std::int64_t id);
 
-    HistoryStore& history() const { return *history_; }
-
   private:
     struct Conversation {
         std::optional<std::int64_t> server_conversation_id{};

@@ -75,7 +75,10 @@ std::string normalize_locale(std::string_view locale) {
     if (language == pieces.end()) return "en-US";
     std::string result = ascii_case(*language, [](int c) { return std::tolower(c); });
     const auto region = std::find_if(std::next(language), pieces.end(), is_region);
-    if (region != pieces.end()) result += "-" + ascii_case(*region, [](int c) { return std::toupper(c); });
+    if (region != pieces.end()) {
+        result += '-';
+        result += ascii_case(*region, [](int c) { return std::toupper(c); });
+    }
     return result;
 }
 

@@ -10,13 +10,15 @@ namespace {
 using fields::Read;
 using fields::unreadable;
 
-Read<std::optional<float>> optional_number(const json::Object& object, std::string_view key) {
+// An optional number member, read into `out`; false when it is there but no number.
+bool read_optional_number(const json::Object& object, std::string_view key, std::optional<float>& out) {
     auto value = fields::member(object, key);
-    if (!value) return unreadable;
-    if (*value == nullptr) return std::optional<float>{};
+    if (!value) return false;
+    if (*value == nullptr) return true;
     const json::Number* number = (*value)->as_number();
-    if (number == nullptr) return unreadable;
-    return std::optional<float>(number->as_f32());
+    if (number == nullptr) return false;
+    out = number->as_f32();
+    return true;
 }
 
 Read<durud::Meta> meta_of(const json::Value& value) {
@@ -38,20 +40,20 @@ Read<durud::Meta> meta_of(const json::Value& value) {
 Read<durud::DurudTonePayload> tone_of(const json::Value& value) {
     auto object = fields::object_of(value);
     if (!object) return unreadable;
-    auto bpm = optional_number(**object, "bpm");
-    auto loudness = optional_number(**object, "loudness");
-    auto extra_gain = optional_number(**object, "extraGain");
+    durud::DurudTonePayload tone;
+    if (!read_optional_number(**object, "bpm", tone.bpm) || !read_optional_number(**object, "loudness", tone.loudness) ||
+        !read_optional_number(**object, "extraGain", tone.extraGain)) {
+        return unreadable;
+    }
     auto sigpath = fields::required(**object, "sigpath");
     auto meta = fields::required(**object, "meta");
-    if (!bpm || !loudness || !extra_gain || !sigpath || !meta) return unreadable;
+    if (!sigpath || !meta) return unreadable;
     auto effects = fields::sigpath_of(**sigpath);
     auto meta_record = meta_of(**meta);
     if (!effects || !meta_record) return unreadable;
-    return durud::DurudTonePayload{.bpm = *bpm,
-                                   .loudness = *loudness,
-                                   .extraGain = *extra_gain,
-                                   .sigpath = std::move(*effects),
-                                   .meta = std::move(*meta_record)};
+    tone.sigpath = std::move(*effects);
+    tone.meta = std::move(*meta_record);
+    return tone;
 }
 
 Read<AgentHubOption> option_of(const json::Value& value) {

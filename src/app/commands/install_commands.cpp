@@ -15,6 +15,7 @@ void install_commands(Dispatcher& dispatcher, const CommandServices& services) {
     add_account_commands(dispatcher);
     add_toneharbor_commands(dispatcher);
     add_tonevault_commands(dispatcher);
+    add_mellix_commands(dispatcher);
 }
 
 }  // namespace brindmoor::app::commands

@@ -10,6 +10,7 @@
 #include "durud/session/session_handle.hpp"
 #include "library/backup_store.hpp"
 #include "library/library_controller.hpp"
+#include "mellix/conversation.hpp"
 
 namespace brindmoor::app::commands {
 
@@ -36,6 +37,16 @@ struct StateName<library::BackupStore> {
 template <>
 struct StateName<FilePicker> {
     static constexpr std::string_view value = "file_picker";
+};
+
+template <>
+struct StateName<mellix::ConversationController> {
+    static constexpr std::string_view value = "conversation";
+};
+
+template <>
+struct StateName<mellix::HistoryStore> {
+    static constexpr std::string_view value = "history";
 };
 
 }  // namespace brindmoor::app::commands
