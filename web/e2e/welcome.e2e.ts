@@ -43,14 +43,17 @@ describe("welcome dialog", () => {
     await app.screenshot(`welcome-play-${colorScheme}`);
   });
 
-  it("Escape finishes with the statistics choice and no start request", async () => {
+  it("Escape on the sign-in step finishes with the statistics choice and no start request", async () => {
     const app = await openFirstRun();
     await app.page.getByRole("checkbox", { name: "Share anonymous statistics" }).click();
     await button(app, "Get Started").click();
+    await app.page.getByRole("button", { name: /Import my tones, then play/ }).click();
+    expect(await step(app)).toBe("login");
     await app.page.keyboard.press("Escape");
     await dialog(app).waitFor({ state: "detached" });
     expect([await stored(app, "analytics_enabled"), await stored(app, "has_seen_welcome_tips")]).toEqual(["false", "true"]);
     expect(await app.calls("durud_start_scan")).toEqual([]);
+    expect(await app.page.evaluate(() => document.querySelector("[data-slot=view]")?.getAttribute("data-view"))).toBe("library");
     await app.page.reload();
     await app.page.locator("[data-slot=top-bar]").waitFor();
     expect(await dialog(app).count()).toBe(0);
