@@ -1,9 +1,11 @@
-// The library with 10,000 seven-slot tones: loading library.json, one commit (save
-// and status) against plain write + fsync of the same bytes, writing the file's text,
-// and building the status.
+// The library with 10,000 seven-slot tones: loading library.json against simdjson's DOM
+// parse of the same file, one commit (save and status) against plain write + fsync of
+// the same bytes, writing the file's text, and building the status.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
+
+#include <simdjson.h>
 
 #include <chrono>
 #include <filesystem>
@@ -55,22 +57,41 @@ double seconds_of(const auto& work) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void BM_LoadLibrary(benchmark::State& state) {
+// Loading the library (reading the file and its records) timed against simdjson's DOM
+// parse of the same bytes, already in memory; the "ratio" counter is load time over
+// baseline time.
+void BM_LoadAgainstSimdjsonDom(benchmark::State& state) {
     BenchFolder folder;
-    adapters::FileLibraryStore store(folder.path / "library.json");
+    const fs::path path = folder.path / "library.json";
+    adapters::FileLibraryStore store(path);
     if (!store.save_library_document(library::bench::synthetic_library(library_size))) {
         state.SkipWithError("could not write the library");
         return;
     }
+    simdjson::dom::parser parser;
+    const simdjson::padded_string bytes = simdjson::padded_string::load(path.string());
+    double load_total = 0.0;
+    double baseline_total = 0.0;
     for (auto _ : state) {
-        auto document = store.load_library_document();
-        if (document.tones.size() != library_size) state.SkipWithError("the library did not load");
-        benchmark::DoNotOptimize(document);
+        const double load = seconds_of([&] {
+            auto document = store.load_library_document();
+            if (document.tones.size() != library_size) state.SkipWithError("the library did not load");
+            benchmark::DoNotOptimize(document);
+        });
+        const double baseline = seconds_of([&] {
+            simdjson::dom::element root;
+            if (parser.parse(bytes).get(root) != simdjson::SUCCESS) state.SkipWithError("simdjson failed");
+            benchmark::DoNotOptimize(root);
+        });
+        load_total += load;
+        baseline_total += baseline;
+        state.SetIterationTime(load);
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
-                            static_cast<std::int64_t>(fs::file_size(folder.path / "library.json")));
+    state.counters["baseline_ms"] = baseline_total * 1000.0 / static_cast<double>(state.iterations());
+    state.counters["ratio"] = load_total / baseline_total;
+    state.counters["file_MB"] = static_cast<double>(fs::file_size(path)) / 1e6;
 }
-BENCHMARK(BM_LoadLibrary)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_LoadAgainstSimdjsonDom)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 // One commit (the save of the whole library and the new status) timed against writing
 // and flushing the same bytes; the "ratio" counter is commit time over baseline time.

@@ -12,6 +12,7 @@
 #include "adapters/prefs/preferences_file.hpp"
 #include "adapters/system/system_clock.hpp"
 #include "adapters/system/uuid_generator.hpp"
+#include "app/account_start_up.hpp"
 #include "app/commands/native_file_picker.hpp"
 #include "app/data_dir/data_dir.hpp"
 #include "app/exit_handling.hpp"
@@ -93,6 +94,11 @@ std::expected<void, std::string> setup(shell::DesktopApp& app, SetupContext& con
 
     const std::filesystem::path data_dir = resolve_data_dir(app.config().identifier);
     auto preferences = adapters::load_preferences(data_dir / "preferences.json");
+
+    auto auth = start_account(context.runtime.executor(), app.state(), app.events(), preferences,
+                              *context.service_tokens, app.config().identifier);
+    spawn_restore_session(context.runtime.executor(), auth);
+    register_toneharbor(app.state());
 
     auto library = open_library(app.state(), data_dir);
     forward_library_status(context.runtime.executor(), app.events(), library);

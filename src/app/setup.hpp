@@ -7,6 +7,7 @@
 
 #include "app/amp_exit.hpp"
 #include "app/amp_start_up.hpp"
+#include "core/service_token_provider.hpp"
 #include "runtime/runtime.hpp"
 #include "shell/desktop_app.hpp"
 
@@ -18,6 +19,8 @@ struct SetupContext {
     runtime::Runtime& runtime;
     AmpExit& amp_exit;
     CentralOpener open_central = bluez_central_opener();
+    // Wired to the Parrow Gate sign-in once the account controller exists.
+    std::shared_ptr<core::ServiceTokenProvider> service_tokens = std::make_shared<core::ServiceTokenProvider>();
 };
 
 // Creates the main window, opens the diagnostic log file, the data folder, the

@@ -3,6 +3,7 @@
 #include <boost/asio/awaitable.hpp>
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <expected>
 #include <optional>
@@ -32,6 +33,8 @@ struct HttpRequest {
     std::string body{};
     // Limit for the whole exchange; none uses the client's own setting.
     std::optional<std::chrono::milliseconds> timeout{};
+    // A longer answer body fails the exchange; none: no limit.
+    std::optional<std::size_t> max_body_bytes{};
 };
 
 struct HttpResponse {

@@ -1,7 +1,5 @@
 #include "library/library_controller.hpp"
 
-#include <future>
-
 #include "durud/diag/diag.hpp"
 #include "library/orderings.hpp"
 #include "library/recents.hpp"
@@ -23,10 +21,11 @@ bool matches(const UserTone& tone, const ToneCategoryFilterDto& filter) {
     return std::visit(Match{tone}, filter);
 }
 
-// A state opened from the stored document, with no recents yet.
-LibraryState state_from(LibraryDocument document) {
+// A state opened from the store, with no recents yet.
+LibraryState state_from(LibraryStore& store) {
     LibraryState state;
-    restore_snapshot(state, std::move(document));
+    restore_snapshot(state, store.load_library_document());
+    state.notice = store.load_notice();
     return state;
 }
 
@@ -49,15 +48,9 @@ LibrarySnapshot LockedLibrary::snapshot() const {
 }
 
 LibraryResult<void> LockedLibrary::commit(LibrarySnapshot snapshot) {
-    // The status of a successful save is the state as it stands, so it is built while the
-    // store writes (both only read the state); a failed save throws it away.
-    const LibraryState& state = controller_.state_;
-    auto status =
-        std::async(std::launch::async, [&state] { return share(build_status(state, std::nullopt)); });
-    auto saved = controller_.store_->save_library_document(state);
-    StatusPtr built = status.get();
+    auto saved = controller_.store_->save_library_document(controller_.state_);
     if (saved) {
-        controller_.status_.send(std::move(built));
+        publish_status();
         return {};
     }
     restore_snapshot(controller_.state_, std::move(snapshot));
@@ -78,7 +71,7 @@ LibraryController::LibraryController(std::shared_ptr<LibraryStore> store, std::s
     : store_(std::move(store)),
       clock_(std::move(clock)),
       id_generator_(std::move(id_generator)),
-      state_(state_from(store_->load_library_document())),
+      state_(state_from(*store_)),
       status_(runtime::Watch<StatusPtr>::create(share(build_status(state_, std::nullopt)))) {}
 
 StatusPtr LibraryController::current_status() const {

@@ -70,6 +70,7 @@ void library_status_json(const LibraryStatus& status, std::string& out) {
     writer.end_array();
     write_text(writer, "sort", library_sort_text(status.sort));
     write_optional_text(writer, "lastError", status.last_error);
+    write_optional_text(writer, "notice", status.notice);
     writer.end_object();
 }
 

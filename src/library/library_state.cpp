@@ -19,6 +19,7 @@ LibraryStatus build_status(const LibraryState& state, std::optional<std::string>
     status.recents = state.recents;
     status.sort = state.sort;
     status.last_error = std::move(error);
+    status.notice = state.notice;
     return status;
 }
 

@@ -15,6 +15,8 @@ struct LibraryState : LibraryDocument {
     std::vector<RecentTone> recents;
     // The recent key of each entry of `recents`, at the same positions.
     std::vector<std::string> recent_keys;
+    // What opening the library found that the user must know; set once at start.
+    std::optional<std::string> notice;
 };
 
 // The saved part of the state, copied.
@@ -24,7 +26,7 @@ LibrarySnapshot take_snapshot(const LibraryState& state);
 void restore_snapshot(LibraryState& state, LibrarySnapshot snapshot);
 
 // The status of the state: tones in the order of its sort, categories by name, recents
-// as they stand, and `error` as the last error.
+// as they stand, `error` as the last error, and the notice of the start.
 LibraryStatus build_status(const LibraryState& state, std::optional<std::string> error);
 
 }  // namespace brindmoor::library

@@ -21,13 +21,16 @@ struct RecentTone {
 };
 
 // What the page sees of the library: tones in the published order, categories by
-// name, recents newest first, and the error of the save that has just failed.
+// name, recents newest first, the error of the save that has just failed, and what
+// opening the library found that the user must know (kept in every status of the run,
+// as the page may start listening only after later publishes).
 struct LibraryStatus {
     std::vector<UserTone> tones;
     std::vector<ToneCategory> categories;
     std::vector<RecentTone> recents;
     LibrarySort sort = LibrarySort::lastUpdated;
     std::optional<std::string> last_error;
+    std::optional<std::string> notice;
 
     friend bool operator==(const LibraryStatus&, const LibraryStatus&) = default;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <expected>
+#include <optional>
 #include <string>
 
 #include "library/library_document.hpp"
@@ -18,6 +19,10 @@ class LibraryStore {
     // Stores the whole library; on failure the error text for the user, and whatever
     // was stored before is still in place.
     virtual std::expected<void, std::string> save_library_document(const LibraryDocument& document) = 0;
+
+    // What the user must be told about the last load (a file that could not be read, or
+    // one that was moved out of the way), or none when it went as expected.
+    virtual std::optional<std::string> load_notice() const { return std::nullopt; }
 };
 
 }  // namespace brindmoor::library

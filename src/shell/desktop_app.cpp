@@ -67,15 +67,28 @@ void DesktopApp::allow_automation() {
     webkit_web_context_set_automation_allowed(context, TRUE);
     g_signal_connect(context, "automation-started",
                      G_CALLBACK(+[](WebKitWebContext*, WebKitAutomationSession* session, gpointer self) {
-                         g_signal_connect(
-                             session, "create-web-view",
-                             G_CALLBACK(+[](WebKitAutomationSession*, gpointer app) -> WebKitWebView* {
-                                 auto& desktop = *static_cast<DesktopApp*>(app);
-                                 return desktop.main_window_ ? desktop.main_window_->view() : nullptr;
-                             }),
-                             self);
+                         g_signal_connect(session, "create-web-view",
+                                          G_CALLBACK(&DesktopApp::on_automation_view), self);
                      }),
                      this);
+}
+
+// The one view a session may drive: the main window's. A session can start before
+// that window exists (set-up not run yet, or a window made after set-up), and a null
+// answer would end it, so the window is waited for. A session that asks again (a new
+// window) is refused: the program has one window.
+WebKitWebView* DesktopApp::on_automation_view(WebKitAutomationSession* session, gpointer self) {
+    static constexpr const char* handed_out = "brindmoor-view-handed-out";
+    auto& app = *static_cast<DesktopApp*>(self);
+    if (g_object_get_data(G_OBJECT(session), handed_out) != nullptr) {
+        diag::diag_log("app", "automation asked for a second view; refused", false);
+        return nullptr;
+    }
+    app.ensure_ready();
+    while (!app.main_window_ && !app.ending_) g_main_context_iteration(nullptr, TRUE);
+    if (!app.main_window_) return nullptr;
+    g_object_set_data(G_OBJECT(session), handed_out, GINT_TO_POINTER(1));
+    return app.main_window_->view();
 }
 
 void DesktopApp::on_activate(GApplication*, gpointer self) {
@@ -126,6 +139,7 @@ void DesktopApp::ensure_ready() {
 
 void DesktopApp::on_shutdown(GApplication*, gpointer self) {
     auto& app = *static_cast<DesktopApp*>(self);
+    app.ending_ = true;
     if (app.hooks_.on_run_event) app.hooks_.on_run_event(app, RunEvent::exit);
 }
 
@@ -171,6 +185,7 @@ std::expected<MainWindow*, std::string> DesktopApp::create_main_window(const Win
 
 void DesktopApp::fail(const std::string& message) {
     exit_status_ = 1;
+    ending_ = true;
     GtkWindow* parent = main_window_ ? main_window_->window() : nullptr;
     GtkWidget* dialog = gtk_message_dialog_new(parent, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR, GTK_BUTTONS_CLOSE,
                                                "%s", message.c_str());
@@ -187,6 +202,7 @@ void DesktopApp::fail(const std::string& message) {
 
 void DesktopApp::request_exit(int status) {
     exit_status_ = status;
+    ending_ = true;
     if (hooks_.on_run_event) hooks_.on_run_event(*this, RunEvent::exit_requested);
     g_application_quit(G_APPLICATION(application_));
 }

@@ -84,6 +84,7 @@ class DesktopApp {
     static void on_open(GApplication*, GFile** files, gint count, const gchar* hint, gpointer self);
     static void on_shutdown(GApplication*, gpointer self);
     static gboolean on_close_request(GtkWindow*, gpointer self);
+    static WebKitWebView* on_automation_view(WebKitAutomationSession* session, gpointer self);
 
     void allow_automation();
     void handle_links(std::vector<std::string> links);
@@ -104,6 +105,8 @@ class DesktopApp {
     std::vector<std::string> startup_links_;
     std::optional<std::string> startup_failure_;
     bool ready_ = false;
+    // Set once the program is on its way out: no window will appear any more.
+    bool ending_ = false;
     bool restart_requested_ = false;
     int exit_status_ = 0;
 };

@@ -66,7 +66,7 @@ constexpr std::array<std::string_view, 57> kApplicationCommands = {
     "ui_log",
 };
 
-constexpr std::array<std::string_view, 12> kShellCommands = {
+constexpr std::array<std::string_view, 14> kShellCommands = {
     "plugin:window|minimize",
     "plugin:window|toggle_maximize",
     "plugin:window|close",
@@ -79,6 +79,8 @@ constexpr std::array<std::string_view, 12> kShellCommands = {
     "plugin:opener|open_bluetooth_settings",
     "plugin:process|exit",
     "plugin:process|restart",
+    "plugin:updater|check",
+    "plugin:updater|download_and_install",
 };
 
 }  // namespace

@@ -136,8 +136,8 @@ def check_resize_event(driver):
     raise AssertionError("the page heard no window:resized event")
 
 
-def main():
-    program, screenshot = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+def with_program_session(program, check):
+    """Starts WebKitWebDriver, opens a session on the program under a temporary HOME and runs check(driver)."""
     with tempfile.TemporaryDirectory(prefix="brindmoor-smoke-") as home:
         environment = {k: v for k, v in os.environ.items() if not k.startswith("XDG_") or k == "XDG_RUNTIME_DIR"}
         environment.update(HOME=home, GSK_RENDERER="cairo")
@@ -147,11 +147,16 @@ def main():
         try:
             driver.wait_until_ready()
             driver.start(program)
-            check_window(driver, screenshot)
+            check(driver)
         finally:
             driver.stop()
             service.terminate()
             service.wait(timeout=30)
+
+
+def main():
+    program, screenshot = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+    with_program_session(program, lambda driver: check_window(driver, screenshot))
 
 
 if __name__ == "__main__":

@@ -16,15 +16,17 @@ std::string text_of(const Record& record, Write write) {
 
 TEST(LibraryStatusJson, EmptyLibrary) {
     EXPECT_EQ(text_of(LibraryStatus{}, library_status_json),
-              R"({"tones":[],"categories":[],"recents":[],"sort":"lastUpdated","lastError":null})");
+              R"({"tones":[],"categories":[],"recents":[],"sort":"lastUpdated","lastError":null,"notice":null})");
 }
 
-TEST(LibraryStatusJson, CarriesSortAndLastError) {
+TEST(LibraryStatusJson, CarriesSortLastErrorAndNotice) {
     LibraryStatus status;
     status.sort = LibrarySort::dateAdded;
     status.last_error = "Disk \"full\"";
+    status.notice = "Moved.";
     EXPECT_EQ(text_of(status, library_status_json),
-              R"({"tones":[],"categories":[],"recents":[],"sort":"dateAdded","lastError":"Disk \"full\""})");
+              R"({"tones":[],"categories":[],"recents":[],"sort":"dateAdded","lastError":"Disk \"full\"",)"
+              R"("notice":"Moved."})");
 }
 
 TEST(SerializeUserTone, WritesEveryKeyWithNullsForAbsentValues) {

@@ -72,6 +72,9 @@ INSTANTIATE_TEST_SUITE_P(
                  "http://localhost:14701/", true},
         GateCase{"open_path_refused", false, "plugin:opener|open_path", "main", "http://localhost:14701/",
                  false},
+        GateCase{"updater_check_granted", false, "plugin:updater|check", "main", "http://localhost:14701/", true},
+        GateCase{"updater_install_granted", false, "plugin:updater|download_and_install", "main",
+                 "http://localhost:14701/", true},
         GateCase{"dialog_refused", false, "plugin:dialog|message", "main", "http://localhost:14701/", false}),
     [](const testing::TestParamInfo<GateCase>& info) { return std::string(info.param.name); });
 

@@ -1,9 +1,12 @@
 // Calls from the page and events to it in the real window.
 
 #include <boost/asio/post.hpp>
+#include <sstream>
 #include <string>
 #include <thread>
 
+#include "durud/diag/diag.hpp"
+#include "durud/diag/line_format.hpp"
 #include "shell/window_fixture.hpp"
 
 namespace brindmoor::shell {
@@ -97,6 +100,34 @@ TEST_F(WindowTest, AnotherWindowLabelIsRefusedAndHearsNoEvents) {
                     [&] { app().events().emit("library:status", "{}"); }},
                });
     EXPECT_FALSE(called);
+}
+
+TEST_F(WindowTest, RefusedCallsWithHugeNamesLeaveOnlyCappedLogLines) {
+    // A foreign page can send names of any size; the log's 20,000-line tail must not keep them.
+    const std::size_t before = diag::diag_snapshot().size();
+    run_window(window_settings(),
+               {{"five refused calls with 4 MiB names", R"JS(
+                    const name = 'n'.repeat(4 * 1024 * 1024);
+                    let refused = 0;
+                    for (let call = 0; call < 5; call += 1) {
+                      const reply = await window.webkit.messageHandlers.brindmoor.postMessage({ cmd: name, args: {} });
+                      if (!reply.ok) refused += 1;
+                    }
+                    return refused;)JS",
+                 "5"}});
+
+    const std::string log = diag::diag_snapshot();
+    std::istringstream lines(log.substr(before));
+    const std::size_t longest_line = std::string_view("HH:MM:SS.mmm [app] ").size() + diag::kMessageByteLimit;
+    std::size_t refusals = 0;
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_LE(line.size(), longest_line);
+        if (line.find("[app] refused nnnn") == std::string::npos) continue;
+        ++refusals;
+        EXPECT_TRUE(line.ends_with(diag::kTruncationMarker)) << line.substr(0, 80);
+    }
+    EXPECT_EQ(refusals, 5u);
+    EXPECT_LT(log.size() - before, 6 * (longest_line + 1));
 }
 
 }  // namespace

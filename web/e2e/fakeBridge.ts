@@ -21,6 +21,7 @@ declare global {
       calls: Call[];
       answers: Record<string, FakeAnswer>;
       release(cmd: string, answer: FakeAnswer): void;
+      releaseFirst(cmd: string, answer: FakeAnswer): void;
     };
   }
 }
@@ -48,6 +49,10 @@ export function installFakeBridge(config: FakeBridgeConfig) {
     answers: config.answers,
     release(cmd: string, answer: FakeAnswer) {
       held.get(cmd)?.splice(0).forEach((resolve) => resolve(reply(answer)));
+    },
+    /** Answers only the oldest held call of the command. */
+    releaseFirst(cmd: string, answer: FakeAnswer) {
+      held.get(cmd)?.shift()?.(reply(answer));
     },
   };
   window.__fakeBridge = bridge;

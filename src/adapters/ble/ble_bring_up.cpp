@@ -43,6 +43,10 @@ boost::asio::awaitable<void> ble_bring_up(std::shared_ptr<LazyTransport> placeho
         // Run here rather than detached: the stream is read only after attach has
         // subscribed, so no early event is lost, and its end is noticed.
         co_await central_event_loop(std::move(attempt->central_events), attempt->transport);
+        // The adapter is gone (unplugged, bluetoothd restarted): answer as without one
+        // until an adapter answers again, and tell the session so.
+        placeholder->detach();
+        placeholder->announce(durud::TransportEvent::AdapterStateChanged{durud::AdapterState::PoweredOff});
         config.durud_log("Bluetooth central event stream ended; bringing Bluetooth up again");
     }
 }

@@ -2,8 +2,9 @@
 
 // Bringing Bluetooth up: keep trying every 2 s until an adapter answers, then build
 // the real transport and attach it to the placeholder. When the adapter's event
-// stream ends later (bluetoothd restarting, say), the same happens again, so the
-// placeholder never stays on a transport that has gone deaf.
+// stream ends later (adapter unplugged, bluetoothd restarting), the transport is
+// detached, the adapter reported off and the same happens again, so the placeholder
+// never stays on a transport that has gone deaf.
 
 #include <chrono>
 #include <expected>
@@ -47,7 +48,7 @@ boost::asio::awaitable<std::expected<BleBringUpAttempt, std::string>> bring_up_a
 
 // The bring-up task. It runs for the life of the program: attempts until one
 // succeeds, attaches the transport, reports the adapter's actual radio state, runs
-// the central event loop and, when that stream ends, starts over.
+// the central event loop and, when that stream ends, detaches and starts over.
 boost::asio::awaitable<void> ble_bring_up(std::shared_ptr<LazyTransport> placeholder, BleBringUpConfig config,
                                           runtime::TimerService& timers);
 

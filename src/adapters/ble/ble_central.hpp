@@ -81,10 +81,12 @@ struct CentralEvent {
     struct Readvertised { BleAddress address; };
     struct Connected { BleAddress address; };
     struct Disconnected { BleAddress address; };
+    // The platform forgot the peripheral: its handle no longer reaches it.
+    struct Removed { BleAddress address; };
     struct RadioStateChanged { RadioState state; };
     struct Other {};
 
-    std::variant<Discovered, Readvertised, Connected, Disconnected, RadioStateChanged, Other> value;
+    std::variant<Discovered, Readvertised, Connected, Disconnected, Removed, RadioStateChanged, Other> value;
 };
 
 // The adapter's central events; ends (nullopt) when the platform ends the stream.

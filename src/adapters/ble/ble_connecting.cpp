@@ -1,5 +1,7 @@
 // Starting connections: connect, connect_saved and their shared begin_connect.
 
+#include <utility>
+
 #include "adapters/ble/durud_ble_transport.hpp"
 #include "adapters/ble/text_forms.hpp"
 
@@ -48,6 +50,20 @@ boost::asio::awaitable<std::expected<bool, std::string>> DurudBleTransport::conn
     co_return true;
 }
 
+boost::asio::awaitable<void> DurudBleTransport::tear_down_other_link(const std::string& id) {
+    // Switching amps: the link to the other amp goes first, reported here, so the
+    // session never holds a link the transport has replaced, nor loses one it kept.
+    auto other = state_->with([&](DurudBleState& s) -> std::optional<BleLink> {
+        if (!s.link || s.link->device_id == id) return std::nullopt;
+        return std::exchange(s.link, std::nullopt);
+    });
+    if (!other) co_return;
+    log_("begin_connect id=" + id + ": tearing down the link to " + other->device_id + " first");
+    send(durud::TransportEvent::Disconnected{false});
+    // Its pump finds the link gone and stays silent; the platform's outcome is moot.
+    (void)co_await other->peripheral->disconnect();
+}
+
 boost::asio::awaitable<durud::TransportResult> DurudBleTransport::begin_connect(std::string id) {
     auto peripheral = state_->with([&](DurudBleState& s) -> std::shared_ptr<BlePeripheral> {
         const auto found = s.session_cache.find(id);
@@ -58,6 +74,7 @@ boost::asio::awaitable<durud::TransportResult> DurudBleTransport::begin_connect(
         return found->second;
     });
     if (!peripheral) co_return std::unexpected("unknown device " + id);
+    co_await tear_down_other_link(id);
 
     auto resolved = usable_name(co_await peripheral->advertised_properties());
     state_->with([&](DurudBleState& s) {
@@ -94,7 +111,7 @@ boost::asio::awaitable<durud::TransportResult> DurudBleTransport::begin_connect(
         co_return durud::TransportResult{};
     }
     const std::string& error = result.error();
-    // Only a live link to this very amp makes the failed attempt moot.
+    // A link to another amp was torn down above, so a live link here is this amp's.
     const bool linked_here =
         state_->with([&](DurudBleState& s) { return s.link.has_value() && s.link->device_id == id; });
     if (linked_here) {

@@ -25,6 +25,8 @@ boost::asio::awaitable<void> central_event_loop(std::unique_ptr<CentralEventStre
             co_await transport->on_device_connected(connected->address);
         } else if (const auto* gone = std::get_if<CentralEvent::Disconnected>(&event->value)) {
             transport->on_device_disconnected(gone->address);
+        } else if (const auto* removed = std::get_if<CentralEvent::Removed>(&event->value)) {
+            transport->on_device_removed(removed->address);
         } else if (const auto* radio = std::get_if<CentralEvent::RadioStateChanged>(&event->value)) {
             transport->on_radio_state(radio->state);
         }
@@ -56,6 +58,13 @@ void DurudBleTransport::on_device_disconnected(BleAddress address) {
     if (!unexpected) return;
     log_("central: device disconnected id=" + id + " unexpected=" + (*unexpected ? "true" : "false"));
     send(durud::TransportEvent::Disconnected{*unexpected});
+}
+
+void DurudBleTransport::on_device_removed(BleAddress address) {
+    const std::string id = device_id(address);
+    const bool cached = state_->with([&](DurudBleState& s) { return s.session_cache.erase(id) > 0; });
+    // A later connect then answers as for any amp not seen, and a new scan finds it again.
+    if (cached) log_("central: device removed id=" + id + ", dropped from session cache");
 }
 
 void DurudBleTransport::on_radio_state(RadioState state) {

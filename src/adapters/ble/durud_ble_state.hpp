@@ -23,7 +23,8 @@ struct BleLink {
 };
 
 struct DurudBleState {
-    // Every peripheral recognised as a Durud amp (or added by connect_saved); only grows.
+    // Every peripheral recognised as a Durud amp (or added by connect_saved), until
+    // the platform forgets the device.
     std::unordered_map<std::string, std::shared_ptr<BlePeripheral>> session_cache;
     // The last non-blank advertised name of each recognised amp, trimmed.
     std::unordered_map<std::string, std::string> known_names;
@@ -40,6 +41,10 @@ struct DurudBleState {
 // Forgets the amp being connected and the link: pending target and name, the
 // set-up flag and the link.
 void reset_connection_state(DurudBleState& state);
+
+// Forgets the set-up and the link of the amp `id`; the pending target and name go
+// only when they are that amp's, so a connect to another amp keeps its target.
+void forget_connection_to(DurudBleState& state, const std::string& id);
 
 // The state with its lock, shared by the transport and its notification pumps.
 class SharedBleState {

@@ -9,6 +9,15 @@ void reset_connection_state(DurudBleState& state) {
     state.link.reset();
 }
 
+void forget_connection_to(DurudBleState& state, const std::string& id) {
+    if (state.pending_target == id) {
+        state.pending_target.reset();
+        state.pending_name.reset();
+    }
+    state.setup_in_progress = false;
+    state.link.reset();
+}
+
 DurudBleTransport::DurudBleTransport(std::shared_ptr<BleAdapter> adapter,
                                      runtime::TimerService& timers,
                                      std::chrono::milliseconds write_delay, BleLogSink log)

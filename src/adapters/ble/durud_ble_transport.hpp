@@ -49,6 +49,7 @@ public:
     // Handlers of the central event loop, one per kind of central event.
     boost::asio::awaitable<void> on_device_connected(BleAddress address);
     void on_device_disconnected(BleAddress address);
+    void on_device_removed(BleAddress address);
     void on_radio_state(RadioState state);
 
     // Reads the adapter's radio state and reports it once, so listeners learn the
@@ -67,6 +68,7 @@ private:
                                                                      runtime::TimePoint start,
                                                                      runtime::TimePoint deadline);
     boost::asio::awaitable<void> subscribe_x_notify(BlePeripheral& peripheral);
+    boost::asio::awaitable<void> tear_down_other_link(const std::string& id);
     boost::asio::awaitable<durud::TransportResult> wire_link(const std::string& id,
                                                               std::shared_ptr<BlePeripheral> peripheral);
     void send(durud::TransportEvent event);

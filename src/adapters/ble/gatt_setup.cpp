@@ -51,7 +51,7 @@ boost::asio::awaitable<void> DurudBleTransport::finish_connection(std::string id
     if (!wired) {
         log_("finish_connection id=" + id + ": failed: " + wired.error());
         (void)co_await (*peripheral)->disconnect();
-        state_->with([](DurudBleState& s) { reset_connection_state(s); });
+        state_->with([&](DurudBleState& s) { forget_connection_to(s, id); });
         send(durud::TransportEvent::Error{wired.error()});
         co_return;
     }

@@ -72,6 +72,15 @@ boost::asio::awaitable<void> LazyTransport::attach(std::shared_ptr<durud::AmpTra
                    relay_inner_events(std::move(receiver), events_), task_failure_to(log_));
 }
 
+void LazyTransport::detach() {
+    std::shared_ptr<durud::AmpTransport> released;
+    {
+        std::lock_guard lock(inner_mutex_);
+        released = std::exchange(inner_, nullptr);
+    }
+    if (released) log_("lazy transport: real transport detached");
+}
+
 boost::asio::awaitable<void> relay_inner_events(durud::TransportEventReceiver from, durud::TransportEventSender to) {
     for (;;) {
         auto next = co_await from.receive();

@@ -32,6 +32,10 @@ public:
     // events, on the calling coroutine's executor.
     boost::asio::awaitable<void> attach(std::shared_ptr<durud::AmpTransport> real);
 
+    // Lets go of the attached transport, whose adapter is gone: operations answer as
+    // before any attach until the next one. Its events still reach the channel.
+    void detach();
+
     // Sends an event of the placeholder's own, such as the adapter state assumed at
     // start-up; dropped when nobody listens.
     void announce(durud::TransportEvent event);

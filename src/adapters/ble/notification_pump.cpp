@@ -12,12 +12,8 @@ std::optional<bool> take_down_link(DurudBleState& s, std::uint64_t generation) {
     const bool unexpected = !s.disconnect_requested;
     s.disconnect_requested = false;
     // A connect to another amp may be under way: its target stays.
-    if (s.pending_target == s.link->device_id) {
-        s.pending_target.reset();
-        s.pending_name.reset();
-    }
-    s.setup_in_progress = false;
-    s.link.reset();
+    const std::string id = s.link->device_id;
+    forget_connection_to(s, id);
     return unexpected;
 }
 

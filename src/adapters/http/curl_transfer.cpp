@@ -68,8 +68,16 @@ std::optional<HeaderLines> header_lines(const std::vector<core::HttpHeader>& hea
     return lines;
 }
 
-std::size_t collect_body(char* data, std::size_t size, std::size_t count, void* body) {
-    static_cast<std::string*>(body)->append(data, size * count);
+struct BodySink {
+    std::string& body;
+    std::optional<std::size_t> limit;
+};
+
+// Answering fewer bytes than handed over ends the transfer with a write error.
+std::size_t collect_body(char* data, std::size_t size, std::size_t count, void* sink) {
+    auto& into = *static_cast<BodySink*>(sink);
+    if (into.limit && into.body.size() + size * count > *into.limit) return 0;
+    into.body.append(data, size * count);
     return size * count;
 }
 
@@ -104,6 +112,7 @@ std::expected<core::HttpResponse, std::string> perform_transfer(const core::Http
     }
     CURL* handle = easy.get();
     core::HttpResponse response;
+    BodySink sink{response.body, request.max_body_bytes};
     char error_detail[CURL_ERROR_SIZE] = {};
 
     curl_easy_setopt(handle, CURLOPT_URL, request.url.c_str());
@@ -116,7 +125,10 @@ std::expected<core::HttpResponse, std::string> perform_transfer(const core::Http
     curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, error_detail);
     curl_easy_setopt(handle, CURLOPT_HTTPHEADER, lines->get());
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, collect_body);
-    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &response.body);
+    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &sink);
+    if (request.max_body_bytes) {
+        curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(*request.max_body_bytes));
+    }
     curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, check_abandon);
     curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &abandon);

@@ -23,17 +23,43 @@ fs::path temporary_path_of(const fs::path& path) {
            (name.empty() ? fs::path("library.json.tmp") : fs::path(name.string() + ".tmp"));
 }
 
-std::expected<void, std::string> write_all_and_flush(const fs::path& path, std::string_view bytes) {
-    FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-    if (!file.valid()) return os_failure();
+std::expected<void, std::string> write_all(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
-        const ssize_t written = ::write(file.get(), bytes.data(), bytes.size());
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
         if (written < 0) {
             if (errno == EINTR) continue;
             return os_failure();
         }
         bytes.remove_prefix(static_cast<std::size_t>(written));
     }
+    return {};
+}
+
+// Creates `path` and fills it with what `produce` writes, taking the text out of
+// `buffer` whenever it holds a piece worth a system call; then flushes the file. Each
+// piece is handed to the disk as soon as it is written, so the disk works while the
+// rest of the text is produced and the final flush has little left to do.
+std::expected<void, std::string> write_and_flush(const fs::path& path, std::string& buffer,
+                                                 const ProduceText& produce) {
+    FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    if (!file.valid()) return os_failure();
+    std::expected<void, std::string> written;
+    off64_t offset = 0;
+    const TextDrain drain = [&](std::string& text) {
+        if (text.size() < kWritePieceBytes) return;
+        if (written) written = write_all(file.get(), text);
+        if (written) {
+            // Only a request to start writing back; the fsync below is what makes it last.
+            ::sync_file_range(file.get(), offset, static_cast<off64_t>(text.size()), SYNC_FILE_RANGE_WRITE);
+            offset += static_cast<off64_t>(text.size());
+        }
+        text.clear();  // after a failure the rest is only thrown away
+    };
+    buffer.clear();
+    produce(buffer, drain);
+    if (written) written = write_all(file.get(), buffer);
+    buffer.clear();
+    if (!written) return written;
     if (::fsync(file.get()) != 0) return os_failure();
     if (!file.close()) return os_failure();
     return {};
@@ -65,22 +91,39 @@ std::expected<FileRead, std::string> read_whole_file(const fs::path& path) {
     struct stat info {};
     if (::fstat(file.get(), &info) != 0) return os_failure();
     if (!S_ISREG(info.st_mode)) return std::unexpected("not a regular file");
+    // The buffer is filled by read() straight away: neither zeroed first nor grown at the
+    // end (one byte more than the file holds lets the read that finds the end land), as
+    // each would pass over the whole text once more.
     FileRead read;
-    read.bytes.resize(static_cast<std::size_t>(info.st_size));
+    std::size_t room = static_cast<std::size_t>(info.st_size) + 1;
     std::size_t filled = 0;
-    for (;;) {
-        if (filled == read.bytes.size()) read.bytes.resize(filled + 4096);  // the file grew
-        const ssize_t got = ::read(file.get(), read.bytes.data() + filled, read.bytes.size() - filled);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return os_failure();
-        if (got == 0) break;
-        filled += static_cast<std::size_t>(got);
+    int read_error = 0;
+    bool at_end = false;
+    while (!at_end && read_error == 0) {
+        read.bytes.resize_and_overwrite(room, [&](char* data, std::size_t) {
+            while (filled < room) {
+                const ssize_t got = ::read(file.get(), data + filled, room - filled);
+                if (got < 0 && errno == EINTR) continue;
+                if (got < 0) {
+                    read_error = errno;
+                } else if (got == 0) {
+                    at_end = true;
+                } else {
+                    filled += static_cast<std::size_t>(got);
+                    continue;
+                }
+                break;
+            }
+            return filled;
+        });
+        room *= 2;  // the file grew while it was read
     }
-    read.bytes.resize(filled);
+    if (read_error != 0) return std::unexpected(os_error_text(std::error_code(read_error, std::system_category())));
     return read;
 }
 
-std::expected<void, std::string> replace_file_durably(const fs::path& path, std::string_view bytes) {
+std::expected<void, std::string> replace_file_durably(const fs::path& path, std::string& buffer,
+                                                      const ProduceText& produce) {
     const fs::path folder = path.parent_path();
     if (!folder.empty()) {
         std::error_code error;
@@ -88,7 +131,7 @@ std::expected<void, std::string> replace_file_durably(const fs::path& path, std:
         if (error) return std::unexpected(os_error_text(error));
     }
     const fs::path temporary = temporary_path_of(path);
-    if (auto written = write_all_and_flush(temporary, bytes); !written) {
+    if (auto written = write_and_flush(temporary, buffer, produce); !written) {
         ::unlink(temporary.c_str());
         return written;
     }

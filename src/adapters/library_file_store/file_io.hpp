@@ -2,6 +2,7 @@
 
 #include <expected>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -22,12 +23,22 @@ struct FileRead {
 // text of what went wrong (also for a folder in the file's place).
 std::expected<FileRead, std::string> read_whole_file(const std::filesystem::path& path);
 
-// Replaces the file at `path` with `bytes` so that a crash or power loss at any moment
-// leaves either the old or the new content: the parent folders are created, the bytes
-// go to `<name>.tmp` beside it and are flushed, the temporary file is renamed over
-// `path`, and the folder is flushed so the rename itself lasts. On failure `path`
-// keeps its old content, the temporary file is removed, and the error text is given.
-std::expected<void, std::string> replace_file_durably(const std::filesystem::path& path,
-                                                      std::string_view bytes);
+// Handed the text produced so far; it may write it out and empty the buffer.
+using TextDrain = std::function<void(std::string& text)>;
+// Appends a file's whole text to the buffer, calling the drain between pieces.
+using ProduceText = std::function<void(std::string& buffer, const TextDrain& drain)>;
+
+// How much text a drain lets gather before it writes it out.
+inline constexpr std::size_t kWritePieceBytes = 256 * 1024;
+
+// Replaces the file at `path` with the text `produce` makes, so that a crash or power
+// loss at any moment leaves either the old or the new content: the parent folders are
+// created, the text goes to `<name>.tmp` beside it piece by piece as it is produced
+// (through `buffer`, whose memory is reused) and is flushed, the temporary file is
+// renamed over `path`, and the folder is flushed so the rename itself lasts. On failure
+// `path` keeps its old content, the temporary file is removed, and the error text is
+// given.
+std::expected<void, std::string> replace_file_durably(const std::filesystem::path& path, std::string& buffer,
+                                                      const ProduceText& produce);
 
 }  // namespace brindmoor::adapters

@@ -1,5 +1,9 @@
 #include "adapters/library_file_store/file_library_store.hpp"
 
+#include <fcntl.h>
+#include <stdio.h>
+
+#include <cerrno>
 #include <ctime>
 #include <system_error>
 
@@ -12,14 +16,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A free name beside `path` for the unreadable file.
-fs::path aside_path(const fs::path& path, std::chrono::system_clock::time_point when) {
+// Moves the unparseable file at `path` to the first free name "<name>.unreadable-<stamp>",
+// "…-2", "…-3" beside it, never replacing anything; the name it got, or the error.
+std::expected<fs::path, std::error_code> move_aside(const fs::path& path,
+                                                    std::chrono::system_clock::time_point when) {
     const std::string base = unreadable_file_name(path.filename().string(), when);
-    fs::path candidate = path.parent_path() / base;
-    for (int copy = 2; fs::exists(fs::symlink_status(candidate)); ++copy) {
-        candidate = path.parent_path() / (base + "-" + std::to_string(copy));
+    fs::path target = path.parent_path() / base;
+    for (int copy = 2;; ++copy) {
+        if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return target;
+        if (errno != EEXIST) return std::unexpected(std::error_code(errno, std::system_category()));
+        target = path.parent_path() / (base + "-" + std::to_string(copy));
     }
-    return candidate;
 }
 
 }  // namespace
@@ -44,7 +51,10 @@ FileLibraryStore::FileLibraryStore(fs::path path, UtcNow utc_now, LogLine log)
 library::LibraryDocument FileLibraryStore::load_library_document() {
     auto file = read_whole_file(path_);
     if (!file) {
-        set_aside(file.error());
+        log_("library_file_unreadable_kept error=" + file.error());
+        refuse_saves("Brindmoor could not read your library file " + path_.string() +
+                     ", so it left the file as it is and will not save library changes. Check that "
+                     "the file can be read, then restart Brindmoor.");
         return {};
     }
     if (file->missing) return {};
@@ -57,28 +67,40 @@ library::LibraryDocument FileLibraryStore::load_library_document() {
 }
 
 void FileLibraryStore::set_aside(std::string_view reason) {
-    const fs::path target = aside_path(path_, utc_now_());
-    std::error_code error;
-    fs::rename(path_, target, error);
-    if (!error) {
-        log_("library_file_unreadable moved_to=" + target.filename().string() +
+    const auto target = move_aside(path_, utc_now_());
+    if (target) {
+        log_("library_file_unreadable moved_to=" + target->filename().string() +
              " error=" + std::string(reason));
+        std::lock_guard lock(mutex_);
+        notice_ = "Your library file could not be read, so Brindmoor moved it to " + target->string() +
+                  " and started a new library. Your earlier tones are still in that file.";
         return;
     }
-    log_("library_file_unreadable_kept error=" + std::string(reason) + " move_error=" + os_error_text(error));
+    log_("library_file_unreadable_kept error=" + std::string(reason) +
+         " move_error=" + os_error_text(target.error()));
+    refuse_saves("Brindmoor could not read your library file " + path_.string() +
+                 " or move it out of the way, so it will not overwrite it. Move the file out of its "
+                 "folder, then restart Brindmoor.");
+}
+
+void FileLibraryStore::refuse_saves(std::string sentence) {
     std::lock_guard lock(mutex_);
-    refuse_saves_ =
-        "Your library file could not be read or set aside, so Brindmoor will not overwrite it. "
-        "Move library.json out of the data folder and restart Brindmoor.";
+    notice_ = sentence;
+    refuse_saves_ = std::move(sentence);
+}
+
+std::optional<std::string> FileLibraryStore::load_notice() const {
+    std::lock_guard lock(mutex_);
+    return notice_;
 }
 
 std::expected<void, std::string> FileLibraryStore::save_library_document(
     const library::LibraryDocument& document) {
     std::lock_guard lock(mutex_);
     if (refuse_saves_) return std::unexpected(*refuse_saves_);
-    text_.clear();
-    write_library_file(document, text_);
-    return replace_file_durably(path_, text_);
+    return replace_file_durably(path_, text_, [&document](std::string& buffer, const TextDrain& drain) {
+        write_library_file(document, buffer, drain);
+    });
 }
 
 }  // namespace brindmoor::adapters

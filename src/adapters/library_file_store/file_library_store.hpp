@@ -16,10 +16,12 @@ namespace brindmoor::adapters {
 // Keeps the library in one file (library.json in the data folder), rewritten whole and
 // durably on every save.
 //
-// A file that exists but cannot be read as a library is never overwritten: loading
-// renames it to "<name>.unreadable-<UTC stamp>" beside it, logs that under "app" and
-// starts with an empty library. When even the rename fails, every save fails instead,
-// so the user's file stays as it is.
+// A file that exists but cannot be used is never overwritten. Content that does not
+// parse as a library is renamed to "<name>.unreadable-<UTC stamp>" beside it and the
+// library starts empty; a file that cannot be read at all (no access, an I/O error, no
+// descriptors left) stays where it is, and so does one whose rename fails: then every
+// save is refused with a sentence naming the file. Each case is logged under "app" and
+// told to the user through `load_notice`.
 class FileLibraryStore final : public library::LibraryStore {
   public:
     // Where set-aside files get their time stamp and where the store's lines go; tests
@@ -34,18 +36,20 @@ class FileLibraryStore final : public library::LibraryStore {
 
     library::LibraryDocument load_library_document() override;
     std::expected<void, std::string> save_library_document(const library::LibraryDocument& document) override;
+    std::optional<std::string> load_notice() const override;
 
   private:
     void set_aside(std::string_view reason);
+    void refuse_saves(std::string sentence);
 
     std::filesystem::path path_;
     UtcNow utc_now_;
     LogLine log_;
-    std::mutex mutex_;
-    // Set when an unreadable file could not be moved out of the way.
+    mutable std::mutex mutex_;
+    // Set when the file on disk must not be replaced.
     std::optional<std::string> refuse_saves_;  // guarded by mutex_
-    // The text of the last save; its memory is reused, as a library's text is large
-    // and about the same size every time.
+    std::optional<std::string> notice_;        // guarded by mutex_
+    // The text of a save on its way to the file, a piece at a time; its memory is reused.
     std::string text_;  // guarded by mutex_
 };
 

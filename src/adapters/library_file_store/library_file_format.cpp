@@ -229,12 +229,15 @@ Read<library::LibrarySort> read_sort(json::TextReader& reader) {
 
 }  // namespace
 
-void write_library_file(const LibraryDocument& document, std::string& out) {
+void write_library_file(const LibraryDocument& document, std::string& out, const TextDrain& drain) {
     json::Writer writer(out, json::Layout::pretty);
     writer.begin_object();
     writer.key("tones");
     writer.begin_array();
-    for (const UserTone& tone : document.tones) write_tone(writer, tone);
+    for (const UserTone& tone : document.tones) {
+        write_tone(writer, tone);
+        if (drain) drain(out);
+    }
     writer.end_array();
     writer.key("categories");
     writer.begin_array();

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "adapters/library_file_store/file_io.hpp"
 #include "json/error.hpp"
 #include "library/library_document.hpp"
 
@@ -11,7 +12,9 @@ namespace brindmoor::adapters {
 
 // The text of library.json: pretty-printed with two spaces, snake_case keys in a fixed
 // order, every key present (null for an absent value), no line end after the last brace.
-void write_library_file(const library::LibraryDocument& document, std::string& out);
+// `drain`, when given, is handed the text after every record and may take it out.
+void write_library_file(const library::LibraryDocument& document, std::string& out,
+                        const TextDrain& drain = {});
 
 // Reads library.json strictly: one JSON object, keys in any order, unknown keys skipped;
 // a repeated key, a missing required key or a value of the wrong kind anywhere fails

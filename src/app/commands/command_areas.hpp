@@ -17,6 +17,9 @@ void add_category_commands(Dispatcher& dispatcher);
 void add_backup_commands(Dispatcher& dispatcher);
 void add_log_commands(Dispatcher& dispatcher);
 void add_sharing_commands(Dispatcher& dispatcher, const CommandServices& services);
+void add_account_commands(Dispatcher& dispatcher);
+void add_toneharbor_commands(Dispatcher& dispatcher);
+void add_tonevault_commands(Dispatcher& dispatcher);
 
 // The component of a ui_log line: "ui:" and the page's tag, at most 64 bytes of it.
 std::string ui_log_component(std::string_view tag);

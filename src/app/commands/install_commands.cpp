@@ -12,6 +12,9 @@ void install_commands(Dispatcher& dispatcher, const CommandServices& services) {
     add_backup_commands(dispatcher);
     add_log_commands(dispatcher);
     add_sharing_commands(dispatcher, services);
+    add_account_commands(dispatcher);
+    add_toneharbor_commands(dispatcher);
+    add_tonevault_commands(dispatcher);
 }
 
 }  // namespace brindmoor::app::commands

@@ -1,5 +1,10 @@
 #include "app/data_dir/migration.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 namespace brindmoor::app {
 
 namespace fs = std::filesystem;
@@ -8,6 +13,16 @@ namespace {
 
 std::expected<void, std::error_code> failure(std::error_code error) {
     return std::unexpected(error);
+}
+
+// Forces what was written to the file or folder at `path` to stable storage.
+std::error_code flush(const fs::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return {errno, std::system_category()};
+    std::error_code error;
+    if (::fsync(fd) != 0) error.assign(errno, std::system_category());
+    ::close(fd);
+    return error;
 }
 
 bool exists_quietly(const fs::path& path) {
@@ -53,13 +68,20 @@ std::expected<void, std::error_code> copy_via_migrating(const fs::path& source, 
     temporary += ".migrating";
     std::error_code error;
     fs::copy_file(source, temporary, fs::copy_options::overwrite_existing, error);
+    if (!error) error = flush(temporary);
     if (error) {
         return failure(error);
     }
+    // The copy is on disk before its name says it is complete, and the rename is on disk
+    // before the next file is copied: a power loss never leaves a short library.json,
+    // which would mark the migration done.
     fs::rename(temporary, destination, error);
     if (error) {
         std::error_code ignored;
         fs::remove(temporary, ignored);
+        return failure(error);
+    }
+    if (error = flush(destination.parent_path().empty() ? fs::path(".") : destination.parent_path()); error) {
         return failure(error);
     }
     return {};

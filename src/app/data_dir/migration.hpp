@@ -7,8 +7,9 @@
 namespace brindmoor::app {
 
 // Copies `source` to "<destination>.migrating" beside the destination (replacing
-// a leftover of an earlier attempt), then renames it over `destination`. A failed
-// rename removes the temporary; a failed copy leaves it as the copy left it.
+// a leftover of an earlier attempt), flushes it, renames it over `destination` and
+// flushes the folder. A failed rename removes the temporary; a failed copy or flush
+// leaves it as it is.
 std::expected<void, std::error_code> copy_via_migrating(const std::filesystem::path& source,
                                                         const std::filesystem::path& destination);
 

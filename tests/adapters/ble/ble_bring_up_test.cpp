@@ -141,5 +141,34 @@ TEST_F(BringUp, AnEndedEventStreamBringsTheTransportUpAgain) {
     EXPECT_EQ(events(), (std::vector<TransportEvent>{TransportEvent::Discovered{amp_id, "Durud", 0}}));
 }
 
+TEST_F(BringUp, AGoneAdapterIsDetachedReportedOffAndReattachedWhenOneReturns) {
+    central->answer = std::vector<std::shared_ptr<BleAdapter>>{adapter};
+    start();
+    EXPECT_EQ(events(),
+              (std::vector<TransportEvent>{TransportEvent::AdapterStateChanged{durud::AdapterState::PoweredOn}}));
+
+    // Unplugged: the old adapter only answers with the platform's raw complaint.
+    adapter->start_scan_result = std::unexpected(std::string("org.freedesktop.DBus.Error.UnknownObject: no hci0"));
+    central->answer = std::vector<std::shared_ptr<BleAdapter>>{};
+    adapter->central_events.end();
+    loop.run_until_idle();
+    EXPECT_EQ(events(),
+              (std::vector<TransportEvent>{TransportEvent::AdapterStateChanged{durud::AdapterState::PoweredOff}}));
+    EXPECT_EQ(start_scan(), std::unexpected(std::string("Bluetooth is not available")));
+    EXPECT_EQ(std::count(ble_lines.begin(), ble_lines.end(), "lazy transport: real transport detached"), 1);
+    EXPECT_EQ(durud_lines, (std::vector<std::string>{
+                               "Bluetooth central event stream ended; bringing Bluetooth up again",
+                               "BLE transport unavailable; retrying: no bluetooth adapter",
+                           }));
+
+    auto returned = std::make_shared<FakeAdapter>(loop.timers());
+    central->answer = std::vector<std::shared_ptr<BleAdapter>>{returned};
+    loop.advance(2s);
+    EXPECT_EQ(events(),
+              (std::vector<TransportEvent>{TransportEvent::AdapterStateChanged{durud::AdapterState::PoweredOn}}));
+    EXPECT_TRUE(start_scan());
+    EXPECT_EQ(returned->start_scan_calls, 1);
+}
+
 }  // namespace
 }  // namespace brindmoor::adapters::testing

@@ -100,18 +100,51 @@ TEST_F(Connecting, FailedConnectToTheLinkedAmpIsIgnored) {
     EXPECT_TRUE(snapshot().link);
 }
 
-TEST_F(Connecting, FailedConnectToAnotherAmpIsReportedWhileTheLinkStays) {
-    linked_amp();
-    auto& second = cached_amp(other_id, named("Durud Go"));
-    second.connect_result = std::unexpected(std::string("refused"));
+TEST_F(Connecting, SwitchingAmpsTearsTheOldLinkDownFirstSoSessionAndTransportAgree) {
+    struct Case {
+        const char* what;
+        const char* from;
+        const char* to;
+        bool to_refuses;
+    };
+    const Case cases[] = {
+        {"first to second, refused", amp_id, other_id, true},
+        {"second to first, refused", other_id, amp_id, true},
+        {"first to second, accepted", amp_id, other_id, false},
+        {"second to first, accepted", other_id, amp_id, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        start_afresh();
+        auto& from = linked_amp(c.from);
+        auto& to = cached_amp(c.to, named("Durud Go"));
+        if (c.to_refuses) to.connect_result = std::unexpected(std::string("refused"));
 
-    EXPECT_EQ(connect(*this, transport, other_id), std::unexpected(std::string("refused")));
-    EXPECT_EQ(events(), (std::vector<TransportEvent>{TransportEvent::Error{"refused"}}));
-    EXPECT_EQ(second.disconnect_calls, 1);
-    const auto state = snapshot();
-    ASSERT_TRUE(state.link);
-    EXPECT_EQ(state.link->device_id, amp_id);
-    EXPECT_FALSE(state.pending_target);
+        const auto switched = connect(*this, transport, c.to);
+        if (c.to_refuses) {
+            EXPECT_EQ(switched, std::unexpected(std::string("refused")));
+            EXPECT_EQ(events(), (std::vector<TransportEvent>{TransportEvent::Disconnected{false},
+                                                             TransportEvent::Error{"refused"}}));
+            EXPECT_FALSE(snapshot().link);
+        } else {
+            EXPECT_TRUE(switched);
+            EXPECT_EQ(events(), (std::vector<TransportEvent>{TransportEvent::Disconnected{false},
+                                                             TransportEvent::Connected{c.to, "Durud Go"},
+                                                             TransportEvent::Ready{}}));
+            ASSERT_TRUE(snapshot().link);
+            EXPECT_EQ(snapshot().link->device_id, c.to);
+        }
+        EXPECT_EQ(from.disconnect_calls, 1);
+        EXPECT_FALSE(from.connected.value());
+
+        // Going back to the first amp sets it up again instead of finding it "already up".
+        EXPECT_TRUE(connect(*this, transport, c.from));
+        const auto back = events();
+        ASSERT_FALSE(back.empty());
+        EXPECT_EQ(back.back(), TransportEvent{TransportEvent::Ready{}});
+        ASSERT_TRUE(snapshot().link);
+        EXPECT_EQ(snapshot().link->device_id, c.from);
+    }
 }
 
 TEST_F(Connecting, AttachRoadSetsUpALinkThePlatformAlreadyHas) {

@@ -45,9 +45,11 @@ public:
         context.stop();
     }
 
-    void start_bring_up() {
+    void start_bring_up(std::function<std::shared_ptr<BleCentral>()> open_central = [] {
+        return bluez::open_bluez_central();
+    }) {
         BleBringUpConfig config{
-            .open_central = [] { return bluez::open_bluez_central(); },
+            .open_central = std::move(open_central),
             .write_delay = [] { return std::chrono::milliseconds(1); },
             .ble_log = [this](std::string_view line) { ble_lines.emplace_back(line); },
             .durud_log = [this](std::string_view line) { durud_lines.emplace_back(line); },

@@ -3,6 +3,8 @@
 
 #include "adapters/ble/bluez_harness.hpp"
 
+#include <cstdio>
+
 namespace brindmoor::adapters::testing {
 namespace {
 
@@ -91,6 +93,93 @@ TEST_F(BluezCentral, WhenBluetoothdGoesAwayTheTransportIsBroughtUpAgain) {
     }));
 }
 
+TEST_F(BluezCentral, ARemovedAdapterIsReportedOffAndItsReturnAttachedAgain) {
+    bluez.add_adapter();
+    start_bring_up();
+    ASSERT_TRUE(attached());
+    ASSERT_EQ(next<TransportEvent::AdapterStateChanged>()->state, durud::AdapterState::PoweredOn);
+
+    bluez.remove_adapter();
+    const auto gone = next<TransportEvent::AdapterStateChanged>();
+    ASSERT_TRUE(gone);
+    EXPECT_EQ(gone->state, durud::AdapterState::PoweredOff);
+    auto scanned = await<durud::TransportResult>(
+        [this]() -> boost::asio::awaitable<durud::TransportResult> { co_return co_await lazy->start_scan(); });
+    ASSERT_TRUE(scanned);
+    EXPECT_EQ(*scanned, std::unexpected(std::string("Bluetooth is not available")));
+
+    bluez.add_adapter();
+    const auto back = next<TransportEvent::AdapterStateChanged>();
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->state, durud::AdapterState::PoweredOn);
+    scanned = await<durud::TransportResult>(
+        [this]() -> boost::asio::awaitable<durud::TransportResult> { co_return co_await lazy->start_scan(); });
+    ASSERT_TRUE(scanned && *scanned) << (scanned ? scanned->error() : "no answer");
+}
+
+TEST_F(BluezCentral, ADeviceTheAdapterForgotIsUnknownUntilAScanFindsItAgain) {
+    bluez.add_adapter();
+    start_bring_up();
+    ASSERT_TRUE(attached());
+    auto scan = [this] {
+        return await<durud::TransportResult>(
+            [this]() -> boost::asio::awaitable<durud::TransportResult> { co_return co_await lazy->start_scan(); });
+    };
+    ASSERT_TRUE(scan());
+    const auto device = bluez.add_amp("hci0", amp_address, "Durud Mini", {durud_service});
+    ASSERT_TRUE(next<TransportEvent::Discovered>());
+
+    bluez.remove_device("hci0", device);
+    ASSERT_TRUE(run_until([this] {
+        return logged(ble_lines, "central: device removed id=" + amp_address + ", dropped from session cache");
+    }));
+    const auto connected = await<durud::TransportResult>(
+        [this]() -> boost::asio::awaitable<durud::TransportResult> { co_return co_await lazy->connect(amp_address); });
+    ASSERT_TRUE(connected);
+    EXPECT_EQ(*connected, std::unexpected("unknown device " + amp_address));
+    const auto saved = await<std::expected<bool, std::string>>(
+        [this]() -> boost::asio::awaitable<std::expected<bool, std::string>> {
+            co_return co_await lazy->connect_saved(amp_address);
+        });
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(*saved, false);
+
+    ASSERT_TRUE(scan());
+    bluez.add_amp("hci0", amp_address, "Durud Mini", {durud_service});
+    ASSERT_TRUE(next<TransportEvent::Discovered>());
+    const auto again = await<durud::TransportResult>(
+        [this]() -> boost::asio::awaitable<durud::TransportResult> { co_return co_await lazy->connect(amp_address); });
+    ASSERT_TRUE(again && *again) << (again ? again->error() : "no answer");
+    ASSERT_TRUE(next<TransportEvent::Ready>());
+}
+
+TEST_F(BluezCentral, DevicesTheAdapterForgetsLeaveNothingBehind) {
+    bluez.add_adapter();
+    auto bus = bluez::BusThread::open_system_bus();
+    start_bring_up([bus] { return bluez::open_bluez_central(bus); });
+    ASSERT_TRUE(attached());
+    auto kept = [&] {
+        std::function<void(bluez::Bus&, std::function<void(bluez::BusResult<std::size_t>)>)> count =
+            [](bluez::Bus& on_bus, std::function<void(bluez::BusResult<std::size_t>)> done) {
+                done(on_bus.kept_objects());
+            };
+        auto answer = await<bluez::BusResult<std::size_t>>(
+            [&]() -> boost::asio::awaitable<bluez::BusResult<std::size_t>> { co_return co_await bus->ask(count); });
+        return answer && *answer ? **answer : std::size_t{0};
+    };
+    const std::size_t before = kept();
+
+    std::vector<std::string> devices;
+    for (int i = 0; i < 20; ++i) {
+        char address[18];
+        std::snprintf(address, sizeof address, "C0:FF:EE:00:00:%02X", i);
+        devices.push_back(bluez.add_amp("hci0", address, "Phone " + std::to_string(i), {}));
+    }
+    ASSERT_TRUE(run_until([&] { return kept() >= before + 2 * devices.size(); }));
+    for (const auto& device : devices) bluez.remove_device("hci0", device);
+    EXPECT_TRUE(run_until([&] { return kept() == before; })) << kept() << " kept, " << before << " before";
+}
+
 TEST_F(BluezLink, WritesArriveAsCommandPiecesOfAtMost100Bytes) {
     std::vector<std::uint8_t> block(250);
     for (std::size_t i = 0; i < block.size(); ++i) block[i] = static_cast<std::uint8_t>(i);
@@ -145,6 +234,26 @@ TEST_F(BluezLink, DisconnectIsReportedOnceAndExpected) {
     const auto gone = next<TransportEvent::Disconnected>();
     ASSERT_TRUE(gone);
     EXPECT_FALSE(gone->unexpected);
+}
+
+TEST(BluezErrorText, IsTheErrorNameAndItsMessageWithoutTrailingLineFeeds) {
+    struct Case {
+        const char* name;
+        const char* message;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"org.freedesktop.DBus.Error.UnknownObject", "No such object path '/org/bluez/hci0'\n",
+         "org.freedesktop.DBus.Error.UnknownObject: No such object path '/org/bluez/hci0'"},
+        {"org.bluez.Error.Failed", "le-connection-abort-by-local", "org.bluez.Error.Failed: le-connection-abort-by-local"},
+        {"org.bluez.Error.Failed", "two\nlines\r\n", "org.bluez.Error.Failed: two\nlines"},
+        {"org.bluez.Error.NotReady", "\n", "org.bluez.Error.NotReady"},
+        {"org.bluez.Error.NotReady", "", "org.bluez.Error.NotReady"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        EXPECT_EQ(bluez::error_text(sdbus::Error(c.name, c.message)), c.text);
+    }
 }
 
 }  // namespace

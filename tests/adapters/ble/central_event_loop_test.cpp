@@ -56,6 +56,51 @@ TEST_F(CentralLoop, DisconnectedReportForTheTargetTearsDownAndLogs) {
     EXPECT_EQ(take_lines(), std::vector<std::string>{"central: device disconnected id=0A:1B:2C:3D:4E:5F unexpected=true"});
 }
 
+TEST_F(CentralLoop, ARemovedDeviceIsNotKnownUntilAScanFindsItAgain) {
+    auto& vanished = cached_amp();
+    // The platform's old handle no longer reaches the device.
+    vanished.connect_result = std::unexpected(std::string("org.freedesktop.DBus.Error.UnknownObject: gone"));
+    cached_amp(other_id, named("Durud Go"));
+    start_central_loop();
+    adapter->forget(amp_id);
+    loop.run_until_idle();
+    EXPECT_EQ(take_lines(),
+              std::vector<std::string>{"central: device removed id=0A:1B:2C:3D:4E:5F, dropped from session cache"});
+    EXPECT_FALSE(snapshot().session_cache.contains(amp_id));
+    EXPECT_TRUE(snapshot().session_cache.contains(other_id));
+
+    auto connected = run([this]() -> boost::asio::awaitable<durud::TransportResult> {
+        co_return co_await transport->connect(amp_id);
+    });
+    EXPECT_EQ(connected->value(), std::unexpected(std::string("unknown device 0A:1B:2C:3D:4E:5F")));
+    auto saved = run([this]() -> boost::asio::awaitable<std::expected<bool, std::string>> {
+        co_return co_await transport->connect_saved(amp_id);
+    });
+    EXPECT_EQ(saved->value(), false);
+    EXPECT_EQ(vanished.connect_calls, 0);
+    EXPECT_TRUE(events().empty());
+
+    // Advertising again, it is found by a new scan and connects under its new handle.
+    auto& returned = adapter->add(amp_id, named("Durud Mini"));
+    run([this]() -> boost::asio::awaitable<void> { (void)co_await transport->start_scan(); });
+    EXPECT_EQ(events(), (std::vector<TransportEvent>{TransportEvent::Discovered{other_id, "Durud Go", 0},
+                                                     TransportEvent::Discovered{amp_id, "Durud Mini", 0}}));
+    connected = run([this]() -> boost::asio::awaitable<durud::TransportResult> {
+        co_return co_await transport->connect(amp_id);
+    });
+    EXPECT_TRUE(connected->value());
+    EXPECT_EQ(returned.connect_calls, 1);
+    EXPECT_EQ(events().back(), TransportEvent{TransportEvent::Ready{}});
+}
+
+TEST_F(CentralLoop, RemovalOfADeviceNeverCachedOnlyPasses) {
+    start_central_loop();
+    adapter->report(CentralEvent{CentralEvent::Removed{address_of(other_id)}});
+    loop.run_until_idle();
+    EXPECT_TRUE(take_lines().empty());
+    EXPECT_TRUE(events().empty());
+}
+
 TEST_F(CentralLoop, EveryRadioReportIsSentEvenWhenUnchanged) {
     start_central_loop();
     for (auto state : {RadioState::PoweredOff, RadioState::PoweredOff, RadioState::PoweredOn, RadioState::Unknown}) {

@@ -123,6 +123,11 @@ FakePeripheral& FakeAdapter::add(const std::string& id, std::optional<Advertised
     return *peripheral;
 }
 
+void FakeAdapter::forget(const std::string& id) {
+    std::erase_if(peripherals_, [&](const auto& peripheral) { return device_id(peripheral->address()) == id; });
+    report(CentralEvent{CentralEvent::Removed{address_of(id)}});
+}
+
 FakePeripheral& FakeAdapter::peripheral_named(const std::string& id) {
     for (auto& peripheral : peripherals_) {
         if (device_id(peripheral->address()) == id) return *peripheral;

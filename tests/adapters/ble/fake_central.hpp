@@ -119,6 +119,9 @@ public:
 
     // The central reports an event.
     void report(CentralEvent event) { central_events.push(std::move(event)); }
+    // The platform forgets the peripheral and reports it removed; a later `add`
+    // brings it back under a new handle.
+    void forget(const std::string& id);
 
     // --- the script ---
     BleResult<void> start_scan_result{};

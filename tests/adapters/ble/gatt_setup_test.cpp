@@ -190,5 +190,28 @@ TEST_F(GattSetup, ConnectedPeripheralMissingFromTheCacheIsReported) {
     EXPECT_EQ(state.pending_target, amp_id);
 }
 
+TEST_F(GattSetup, AFailedSetUpKeepsTheTargetOfAConnectToAnotherAmp) {
+    auto& first = cached_amp(amp_id);
+    first.discovery_passes = {std::vector{write_char}};  // never the notify characteristic
+    auto& second = cached_amp(other_id, named("Durud Go"));
+    second.connect_takes = 12s;
+    start_central_loop();
+    run([this]() -> boost::asio::awaitable<void> { (void)co_await transport->connect(amp_id); });
+    // The first amp's set-up is polling; meanwhile the user picks the second.
+    loop.spawn([this]() -> boost::asio::awaitable<void> { (void)co_await transport->connect(other_id); });
+    loop.run_until_idle();
+    EXPECT_EQ(snapshot().pending_target, other_id);
+
+    loop.advance(10200ms);  // the first set-up gives up
+    EXPECT_EQ(snapshot().pending_target, other_id);
+    EXPECT_EQ(snapshot().pending_name, "Durud Go");
+    loop.advance(2s);  // the second amp's platform connect completes
+    const auto sent = events();
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.back(), TransportEvent{TransportEvent::Ready{}});
+    ASSERT_TRUE(snapshot().link);
+    EXPECT_EQ(snapshot().link->device_id, other_id);
+}
+
 }  // namespace
 }  // namespace brindmoor::adapters::testing

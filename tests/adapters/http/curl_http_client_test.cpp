@@ -216,5 +216,14 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"NotAUrl", HttpRequest{.url = "::::"}}),
     [](const auto& info) { return info.param.name; });
 
+TEST_F(HttpClientFixture, BodyLimitAdmitsAnAnswerOfThatSizeAndFailsALongerOne) {
+    server.set_handler([](const test::RecordedRequest&) { return ScriptedResponse{.body = std::string(1000, 'x')}; });
+    auto request = get("/package");
+    request.max_body_bytes = 1000;
+    EXPECT_TRUE(exchange(client, request));
+    request.max_body_bytes = 999;
+    EXPECT_FALSE(exchange(client, request));
+}
+
 }  // namespace
 }  // namespace brindmoor::adapters

@@ -1,14 +1,19 @@
 #include "adapters/library_file_store/file_library_store.hpp"
 
 #include <gmock/gmock.h>
+#include <sys/resource.h>
+
+#include <csignal>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "adapters/library_file_store/file_io.hpp"
+#include "child_process.hpp"
 #include "temp_folder.hpp"
 
 namespace brindmoor::adapters {
@@ -76,6 +81,45 @@ TEST_F(FileLibraryStoreTest, SavedLibraryLoadsBack) {
     EXPECT_EQ(names_in_folder(), std::vector<std::string>{"library.json"});
 }
 
+// A library whose text is several write pieces long.
+library::LibraryDocument large_library() {
+    library::LibraryDocument document;
+    for (int n = 0; n < 1500; ++n) {
+        library::UserTone tone;
+        tone.id = "tone-" + std::to_string(n);
+        tone.name = std::string(2000, static_cast<char>('a' + n % 26));
+        document.tones.push_back(std::move(tone));
+    }
+    return document;
+}
+
+TEST_F(FileLibraryStoreTest, ALibraryOfManyWritePiecesLoadsBackWhole) {
+    const auto document = large_library();
+    auto store = store_at(path);
+    ASSERT_TRUE(store.save_library_document(document).has_value());
+    EXPECT_GT(fs::file_size(path), 3 * kWritePieceBytes);
+    EXPECT_EQ(store_at(path).load_library_document(), document);
+}
+
+TEST_F(FileLibraryStoreTest, AWriteThatFailsHalfwayKeepsTheOldFile) {
+    auto store = store_at(path);
+    ASSERT_TRUE(store.save_library_document(one_tone()).has_value());
+    const std::string before = read_file(path);
+
+    // A file size limit stops the writes after the first pieces, as a full disk would.
+    const std::string answer = testing::in_child([&] {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit two_pieces{2 * kWritePieceBytes, 2 * kWritePieceBytes};
+        ::setrlimit(RLIMIT_FSIZE, &two_pieces);
+        auto saved = store.save_library_document(large_library());
+        return saved ? std::string("saved") : saved.error();
+    });
+
+    EXPECT_EQ(answer, "File too large (os error 27)");
+    EXPECT_EQ(read_file(path), before);
+    EXPECT_EQ(names_in_folder(), std::vector<std::string>{"library.json"});
+}
+
 struct Unreadable {
     const char* what;
     std::string bytes;
@@ -93,6 +137,8 @@ TEST_P(UnreadableFile, IsSetAsideLoggedAndNeverOverwritten) {
     EXPECT_EQ(read_file(folder / aside), GetParam().bytes);
     ASSERT_EQ(log.size(), 1u);
     EXPECT_THAT(log[0], StartsWith("library_file_unreadable moved_to=" + aside + " error="));
+    // The user learns where the tones went.
+    EXPECT_THAT(store.load_notice().value_or(""), HasSubstr((folder / aside).string()));
 
     // The first save (the start-up seeding) writes a new file beside the kept one.
     ASSERT_TRUE(store.save_library_document(one_tone()).has_value());
@@ -111,14 +157,68 @@ INSTANTIATE_TEST_SUITE_P(Texts, UnreadableFile,
                                            Unreadable{"empty file", ""}),
                          [](const auto& info) { return std::to_string(info.index); });
 
-TEST_F(FileLibraryStoreTest, AFolderInThePlaceOfTheFileIsSetAsideToo) {
-    fs::create_directory(path);
-    write_file(path / "keep.txt", "mine");
-    auto store = store_at(path);
-    EXPECT_EQ(store.load_library_document(), library::LibraryDocument{});
-    EXPECT_EQ(read_file(folder / "library.json.unreadable-20261216T075300Z" / "keep.txt"), "mine");
-    EXPECT_TRUE(store.save_library_document({}).has_value());
+// A file that exists but cannot be read: how to bring that about, and what the child
+// does first (the test process itself keeps its privileges and descriptors).
+struct ReadFailure {
+    const char* what;
+    std::function<void(const fs::path& folder, const fs::path& path)> prepare;
+    std::function<void()> in_child = [] {};
+};
+
+class FileThatCannotBeRead : public FileLibraryStoreTest, public ::testing::WithParamInterface<ReadFailure> {
+  protected:
+    static std::string what_is_at(const fs::path& path) {
+        if (fs::is_symlink(path)) return "link to " + fs::read_symlink(path).string();
+        if (fs::is_directory(path)) return "folder";
+        return read_file(path);
+    }
+};
+
+TEST_P(FileThatCannotBeRead, StaysInPlaceAndSavesAreRefusedNamingIt) {
+    const std::string content = R"({"tones":[],"categories":[],"sort":"name","seeded_default_categories":true})";
+    write_file(path, content);
+    GetParam().prepare(folder.path(), path);
+    const std::string before = what_is_at(path);
+
+    const std::string answer = testing::in_child([&] {
+        GetParam().in_child();
+        auto store = store_at(path);
+        const bool empty = store.load_library_document() == library::LibraryDocument{};
+        auto saved = store.save_library_document(one_tone());
+        return std::string(empty ? "empty" : "loaded") + "\nsave: " + (saved ? "done" : saved.error()) +
+               "\nnotice: " + store.load_notice().value_or("none") + "\nlog: " + (log.empty() ? "" : log[0]);
+    });
+    fs::permissions(folder.path(), fs::perms::owner_all);
+
+    EXPECT_THAT(answer, StartsWith("empty\nsave: Brindmoor could not read your library file " + path.string() +
+                                   ", so it left the file as it is"));
+    EXPECT_THAT(answer, HasSubstr("\nnotice: Brindmoor could not read your library file " + path.string()));
+    EXPECT_THAT(answer, HasSubstr("\nlog: library_file_unreadable_kept error="));
+    EXPECT_EQ(what_is_at(path), before);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, FileThatCannotBeRead,
+    ::testing::Values(
+        ReadFailure{"folder_without_search_permission",
+                    [](const fs::path& folder, const fs::path&) {
+                        fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_write);
+                    },
+                    testing::drop_root},
+        ReadFailure{"input_output_error",
+                    [](const fs::path& folder, const fs::path& path) {
+                        // Reading a process's memory at address 0 fails with EIO.
+                        fs::rename(path, folder / "content");
+                        fs::create_symlink("/proc/self/mem", path);
+                    }},
+        ReadFailure{"no_descriptors_left", [](const fs::path&, const fs::path&) {}, testing::exhaust_descriptors},
+        ReadFailure{"folder_in_its_place",
+                    [](const fs::path&, const fs::path& path) {
+                        fs::remove(path);
+                        fs::create_directory(path);
+                        write_file(path / "keep.txt", "mine");
+                    }}),
+    [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(FileLibraryStoreTest, SetAsideNamesNeverClash) {
     for (int run = 0; run < 3; ++run) {
@@ -141,7 +241,8 @@ TEST_F(FileLibraryStoreTest, AFileThatCannotBeSetAsideIsNeverOverwritten) {
     EXPECT_THAT(log[0], StartsWith("library_file_unreadable_kept error="));
     auto saved = store.save_library_document({});
     ASSERT_FALSE(saved.has_value());
-    EXPECT_THAT(saved.error(), HasSubstr("will not overwrite it"));
+    EXPECT_THAT(saved.error(), HasSubstr("file /proc/version or move it out of the way, so it will not overwrite it"));
+    EXPECT_EQ(store.load_notice(), saved.error());
 }
 
 TEST_F(FileLibraryStoreTest, FailedRenameKeepsTheOldFileAndRemovesTheTemporaryOne) {

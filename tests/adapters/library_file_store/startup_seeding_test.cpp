@@ -46,7 +46,13 @@ TEST(StartUpSeeding, KeepsAnUnreadableLibraryAside) {
     EXPECT_TRUE(controller->current_status()->tones.empty());
     ASSERT_TRUE(controller->seed_default_categories().has_value());
 
-    EXPECT_EQ(testing::read_file(folder / "library.json.unreadable-20261216T075300Z"), damaged);
+    // The page opens after the seeding has published; the notice is still there for it.
+    const auto aside = folder / "library.json.unreadable-20261216T075300Z";
+    EXPECT_EQ(controller->current_status()->notice,
+              "Your library file could not be read, so Brindmoor moved it to " + aside.string() +
+                  " and started a new library. Your earlier tones are still in that file.");
+    EXPECT_EQ(controller->current_status()->last_error, std::nullopt);
+    EXPECT_EQ(testing::read_file(aside), damaged);
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0].rfind("library_file_unreadable moved_to=library.json.unreadable-20261216T075300Z", 0),
               0u);
@@ -55,7 +61,29 @@ TEST(StartUpSeeding, KeepsAnUnreadableLibraryAside) {
     std::vector<std::string> reopened_log;
     auto reopened = open_library(path, reopened_log);
     EXPECT_EQ(reopened->current_status()->categories.size(), 7u);
+    EXPECT_EQ(reopened->current_status()->notice, std::nullopt);
     EXPECT_TRUE(reopened_log.empty());
+}
+
+TEST(StartUpSeeding, LeavesAFileThatCannotBeReadAsItIs) {
+    testing::TempFolder folder;
+    const auto path = folder / "library.json";
+    // Reading a process's memory at address 0 fails with an I/O error.
+    std::filesystem::create_symlink("/proc/self/mem", path);
+
+    std::vector<std::string> log;
+    auto controller = open_library(path, log);
+    auto seeded = controller->seed_default_categories();
+
+    ASSERT_FALSE(seeded.has_value());
+    const std::string sentence = "Brindmoor could not read your library file " + path.string() +
+                                 ", so it left the file as it is and will not save library changes. "
+                                 "Check that the file can be read, then restart Brindmoor.";
+    EXPECT_EQ(seeded.error(), sentence);
+    EXPECT_EQ(controller->current_status()->last_error, sentence);
+    EXPECT_EQ(controller->current_status()->notice, sentence);
+    EXPECT_TRUE(controller->current_status()->categories.empty());
+    EXPECT_EQ(std::filesystem::read_symlink(path), "/proc/self/mem");
 }
 
 TEST(StartUpSeeding, FirstStartWritesTheSeededLibrary) {

@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(Names, UnknownNames,
                                            UnknownName{"durud_connecx"}, UnknownName{"Durud_Connect"},
                                            UnknownName{"UI_LOG"},
                                            // a table row whose body lands with a later area
-                                           UnknownName{"pg_status"}));
+                                           UnknownName{"mellix_state"}));
 
 TEST_F(CommandFixture, AMissingStateObjectRejectsBeforeTheArgumentsAreRead) {
     EXPECT_EQ(call("durud_connect", R"({"deviceId":5})"),

@@ -11,10 +11,14 @@ interface (org.bluez.Mock on "/"):
       When a write to FFC1 starts with `prefix`, FFC2 notifies each reply.
   GetWrites(device) -> a(ays)
       Every write to FFC1 so far: its bytes and its "type" option.
+  Written(device, bytes)  (signal)
+      Sent on each write to FFC1, so a simulated amp can answer it.
   EmitNotification(characteristic, value)
       A Value change on a characteristic, as a notification would cause.
   SetPowered(adapter, powered)
       The adapter's Powered property changes.
+  KeepLinkOnDisconnect(device)
+      From now on the device takes Disconnect calls but its link stays up.
 '''
 
 import dbus
@@ -83,6 +87,7 @@ def WriteValue(characteristic, value, options):
     device = mockobject.objects[str(characteristic.props[CHAR_IFACE]['Device'])]
     written = bytes(value)
     device.amp_writes.append((written, str(options.get('type', ''))))
+    manager().EmitSignal(MOCK_IFACE, 'Written', 'oay', [dbus.ObjectPath(device.path), dbus.ByteArray(written)])
     notify_char = mockobject.objects[device.amp_notify_path]
     if not notify_char.props[CHAR_IFACE]['Notifying']:
         return
@@ -142,6 +147,8 @@ def Connect(device):
 def Disconnect(device):
     if not device.props[DEVICE_IFACE]['Connected']:
         raise dbus.exceptions.DBusException('Not Connected', name='org.bluez.Error.NotConnected')
+    if device.amp_keeps_link:
+        return
     emit_changed(device, DEVICE_IFACE, {
         'ServicesResolved': dbus.Boolean(False, variant_level=1),
         'Connected': dbus.Boolean(False, variant_level=1),
@@ -163,6 +170,7 @@ def AddAmp(self, adapter_name, address, name, uuids, x_service):
     device.amp_writes = []
     device.amp_replies = []
     device.amp_x_service = bool(x_service)
+    device.amp_keeps_link = False
     device.amp_notify_path = f'{path}/service0010/char0013'
     return path
 
@@ -182,6 +190,11 @@ def GetWrites(_self, device_path):
 @dbus.service.method(MOCK_IFACE, in_signature='oay', out_signature='')
 def EmitNotification(_self, characteristic_path, value):
     notify(mockobject.objects[characteristic_path], bytes(value))
+
+
+@dbus.service.method(MOCK_IFACE, in_signature='s', out_signature='')
+def KeepLinkOnDisconnect(_self, device_path):
+    mockobject.objects[device_path].amp_keeps_link = True
 
 
 @dbus.service.method(MOCK_IFACE, in_signature='sb', out_signature='')

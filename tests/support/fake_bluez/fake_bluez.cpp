@@ -123,6 +123,12 @@ void FakeBluez::remove_adapter(const std::string& name) {
         .withArguments(name);
 }
 
+void FakeBluez::remove_device(const std::string& adapter, const std::string& device_path) {
+    auto proxy = sdbus::createProxy(*control_, "org.bluez", "/org/bluez/" + adapter);
+    proxy->callMethod("RemoveDevice").onInterface("org.bluez.Adapter1").withTimeout(std::chrono::seconds(30))
+        .withArguments(sdbus::ObjectPath(device_path));
+}
+
 void FakeBluez::set_powered(const std::string& adapter, bool powered) {
     mock(*control_)->callMethod("SetPowered").onInterface(mock_interface).withTimeout(std::chrono::seconds(30))
         .withArguments(adapter, powered);
@@ -154,6 +160,24 @@ std::vector<FakeWrite> FakeBluez::writes(const std::string& device_path) {
 void FakeBluez::emit_notification(const std::string& characteristic_path, const std::vector<std::uint8_t>& value) {
     mock(*control_)->callMethod("EmitNotification").onInterface(mock_interface).withTimeout(std::chrono::seconds(30))
         .withArguments(sdbus::ObjectPath(characteristic_path), value);
+}
+
+std::size_t FakeBluez::method_calls(const std::string& path, const std::string& method) {
+    std::vector<sdbus::Struct<std::uint64_t, std::vector<sdbus::Variant>>> calls;
+    sdbus::createProxy(*control_, "org.bluez", path)->callMethod("GetMethodCalls")
+        .onInterface("org.freedesktop.DBus.Mock").withTimeout(std::chrono::seconds(30))
+        .withArguments(method).storeResultsTo(calls);
+    return calls.size();
+}
+
+bool FakeBluez::connected(const std::string& device_path) {
+    return sdbus::createProxy(*control_, "org.bluez", device_path)
+        ->getProperty("Connected").onInterface("org.bluez.Device1").get<bool>();
+}
+
+void FakeBluez::keep_link_on_disconnect(const std::string& device_path) {
+    mock(*control_)->callMethod("KeepLinkOnDisconnect").onInterface(mock_interface)
+        .withTimeout(std::chrono::seconds(30)).withArguments(device_path);
 }
 
 void FakeBluez::drop_connection(const std::string& adapter, const std::string& address) {

@@ -47,6 +47,14 @@ public:
                    const std::vector<std::vector<std::uint8_t>>& replies);
     std::vector<FakeWrite> writes(const std::string& device_path);
     void emit_notification(const std::string& characteristic_path, const std::vector<std::uint8_t>& value);
+    // How many times `method` was called on the object so far.
+    std::size_t method_calls(const std::string& path, const std::string& method);
+    // Whether the device's link is up.
+    bool connected(const std::string& device_path);
+    // From now on the device takes Disconnect calls but keeps its link up.
+    void keep_link_on_disconnect(const std::string& device_path);
+    // The adapter forgets the device, as bluetoothd does with one no longer advertising.
+    void remove_device(const std::string& adapter, const std::string& device_path);
     // The device drops the link on its own.
     void drop_connection(const std::string& adapter, const std::string& address);
     // Stops org.bluez, as when bluetoothd exits.

@@ -65,6 +65,8 @@ export interface LibraryStatus {
   recents: ToneRefDto[];
   sort: LibrarySort;
   lastError: string | null;
+  /** What opening the library found that the user must know (a file moved aside or left unread); kept all run. */
+  notice: string | null;
 }
 
 export interface AuthStatus {

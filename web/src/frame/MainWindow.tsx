@@ -2,14 +2,18 @@ import { useCallback, useEffect, useMemo, useState } from "react";
 import { connectionActions, connectionStore } from "../core/connectionStore";
 import { checklist, startRequestStore, startRequests } from "../core/onboarding";
 import { useStore } from "../core/store";
-import { Dialog, DialogContent, DialogHeader, DialogTitle } from "../ui/dialog";
+import { manualUpdateCheck } from "../links/updates";
+import { useStartupServices } from "../links/useStartupServices";
 import { SidebarInset, SidebarProvider } from "../ui/sidebar";
 import { AmpView, BrowseView, LibraryView, MellixView } from "../views";
+import { sendDiagnostics } from "../views/settings/diagnostics";
+import { SettingsDialog } from "../views/settings/SettingsDialog";
 import type { AmpViewReports } from "../views/amp/requests";
 import { NowPlayingBar } from "../views/amp/shelf/NowPlayingBar";
 import { AmpHeader } from "../views/amp/tones/AmpHeader";
 import { ConnectPromptBar } from "../views/amp/tones/ConnectPromptBar";
 import { WelcomeDialog } from "../views/welcome/WelcomeDialog";
+import { useFavoritesMigration } from "../views/library/useFavoritesMigration";
 import { AppSidebar } from "./AppSidebar";
 import { MellixHeader } from "./HeaderBar";
 import type { ViewId } from "./navigation";
@@ -53,7 +57,9 @@ export function MainWindow() {
   const showAmp = useCallback(() => setView("amp"), []);
   const openSettings = useCallback(() => setSettingsOpen(true), []);
   useGlobalShortcuts(openSettings);
+  useStartupServices();
   usePlayRequest(showAmp);
+  useFavoritesMigration();
 
   useEffect(() => {
     if (connection.phase === "connected") checklist.tick("durud");
@@ -86,7 +92,7 @@ export function MainWindow() {
         onSelectView={selectView}
         width={width}
         onWidthChange={setWidth}
-        accountActions={{ onCheckForUpdates: () => {}, onSendDiagnostics: () => {}, onOpenSettings: openSettings }}
+        accountActions={{ onCheckForUpdates: manualUpdateCheck, onSendDiagnostics: sendDiagnostics, onOpenSettings: openSettings }}
       />
       <SidebarInset className="mt-9 h-[calc(100svh-2.25rem)]">
         {view === "mellix" && <MellixHeader />}
@@ -110,13 +116,7 @@ export function MainWindow() {
         <ConnectPromptBar onOpenAmp={showAmp} />
       </SidebarInset>
       <WelcomeDialog />
-      <Dialog open={settingsOpen} onOpenChange={setSettingsOpen}>
-        <DialogContent aria-describedby={undefined}>
-          <DialogHeader>
-            <DialogTitle>Settings</DialogTitle>
-          </DialogHeader>
-        </DialogContent>
-      </Dialog>
+      <SettingsDialog open={settingsOpen} onOpenChange={setSettingsOpen} />
     </SidebarProvider>
   );
 }

@@ -3,7 +3,6 @@ import * as AlertDialogPrimitive from "@radix-ui/react-alert-dialog";
 import type { ComponentProps } from "react";
 import { buttonVariants } from "./button";
 import { cn } from "./cn";
-import { DialogOverlay } from "./dialog";
 
 export const ConfirmDialog = (props: ComponentProps<typeof AlertDialogPrimitive.Root>) => (
   <AlertDialogPrimitive.Root data-slot="confirm-dialog" {...props} />
@@ -12,7 +11,8 @@ export const ConfirmDialog = (props: ComponentProps<typeof AlertDialogPrimitive.
 export function ConfirmDialogContent({ className, size = "default", ...props }: ComponentProps<typeof AlertDialogPrimitive.Content> & { size?: "default" | "sm" }) {
   return (
     <AlertDialogPrimitive.Portal>
-      <DialogOverlay />
+      {/* The alert dialog's own overlay: the plain dialog's needs a plain dialog around it. */}
+      <AlertDialogPrimitive.Overlay data-slot="dialog-overlay" className="fixed inset-0 z-50 bg-black/10 supports-backdrop-filter:backdrop-blur-xs" />
       <AlertDialogPrimitive.Content
         data-slot="confirm-dialog-content"
         data-size={size}

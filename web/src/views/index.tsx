@@ -1,6 +1,4 @@
-import { ViewPlaceholder } from "./ViewPlaceholder";
-
 export { AmpView } from "./amp/AmpView";
-export const LibraryView = () => <ViewPlaceholder view="library" title="Library" />;
-export const BrowseView = () => <ViewPlaceholder view="browse" title="Browse" />;
-export const MellixView = () => <ViewPlaceholder view="mellix" title="Mellix" />;
+export { LibraryView } from "./library/LibraryView";
+export { BrowseView } from "./browse/BrowseView";
+export { MellixView } from "./mellix/MellixView";

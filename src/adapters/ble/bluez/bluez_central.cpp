@@ -73,7 +73,7 @@ private:
 
 class BluezCentral final : public BleCentral {
 public:
-    BluezCentral() : bus_(BusThread::open_system_bus()) {}
+    explicit BluezCentral(std::shared_ptr<BusThread> bus) : bus_(std::move(bus)) {}
 
     boost::asio::awaitable<BleResult<std::vector<std::shared_ptr<BleAdapter>>>> adapters() override {
         auto objects = co_await managed_objects(*bus_);
@@ -89,6 +89,10 @@ private:
 
 }  // namespace
 
-std::shared_ptr<BleCentral> open_bluez_central() { return std::make_shared<BluezCentral>(); }
+std::shared_ptr<BleCentral> open_bluez_central() { return open_bluez_central(BusThread::open_system_bus()); }
+
+std::shared_ptr<BleCentral> open_bluez_central(std::shared_ptr<BusThread> bus) {
+    return std::make_shared<BluezCentral>(std::move(bus));
+}
 
 }  // namespace brindmoor::adapters::bluez

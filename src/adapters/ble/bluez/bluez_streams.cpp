@@ -91,7 +91,7 @@ boost::asio::awaitable<BusResult<std::unique_ptr<Interface>>> open_stream(std::s
     const std::uint64_t key = bus->next_key();
     std::function<void(Bus&, std::function<void(BusResult<std::monostate>)>)> job =
         [feed, key, install](Bus& on_bus, std::function<void(BusResult<std::monostate>)> done) {
-            std::vector<sdbus::Slot> slots = install(on_bus.connection(), feed);
+            std::vector<sdbus::Slot> slots = install(on_bus, feed);
             on_bus.matches[key] = std::move(slots);
             done(std::monostate{});
         };
@@ -114,13 +114,15 @@ sdbus::Slot end_when_bluez_leaves(sdbus::IConnection& connection, std::shared_pt
 
 boost::asio::awaitable<BusResult<std::unique_ptr<CentralEventStream>>> open_central_events(
     std::shared_ptr<BusThread> bus, std::string adapter_path) {
-    auto install = [adapter_path](sdbus::IConnection& connection, std::shared_ptr<Feed<CentralEvent>> feed) {
-        // Device paths seen so far with their Address, for later property changes.
-        auto addresses = std::make_shared<std::map<std::string, BleAddress>>();
-        auto address_at = [addresses](const std::string& path) -> std::optional<BleAddress> {
-            if (const auto known = addresses->find(path); known != addresses->end()) return known->second;
+    auto install = [adapter_path](Bus& bus, std::shared_ptr<Feed<CentralEvent>> feed) {
+        // The handlers run on the bus thread, and the bus outlives its match slots.
+        Bus* on_bus = &bus;
+        auto address_at = [on_bus](const std::string& path) -> std::optional<BleAddress> {
+            const auto& addresses = on_bus->device_addresses;
+            if (const auto known = addresses.find(path); known != addresses.end()) return known->second;
             return address_from_path(path);
         };
+        sdbus::IConnection& connection = bus.connection();
         std::vector<sdbus::Slot> slots;
         slots.push_back(connection.addMatch(object_manager_signals, [=](sdbus::Message& message) {
             if (!feed->from_bluez(message)) return;
@@ -132,13 +134,18 @@ boost::asio::awaitable<BusResult<std::unique_ptr<CentralEventStream>>> open_cent
                 if (device == interfaces.end() || !is_below(path, adapter_path)) return;
                 const auto address = address_of(device->second).or_else([&] { return address_from_path(path); });
                 if (!address) return;
-                (*addresses)[path] = *address;
+                on_bus->device_addresses[path] = *address;
                 feed->push(CentralEvent{CentralEvent::Discovered{*address}});
             } else if (message.getMemberName() == "InterfacesRemoved") {
                 std::vector<std::string> interfaces;
                 message >> path >> interfaces;
                 if (path == adapter_path && std::ranges::find(interfaces, adapter_interface) != interfaces.end()) {
                     feed->end();
+                } else if (is_below(path, adapter_path) &&
+                           std::ranges::find(interfaces, device_interface) != interfaces.end()) {
+                    const auto address = address_at(path);
+                    on_bus->forget_object(path);
+                    if (address) feed->push(CentralEvent{CentralEvent::Removed{*address}});
                 }
             }
         }));
@@ -186,8 +193,8 @@ boost::asio::awaitable<BusResult<std::unique_ptr<BleNotificationStream>>> open_n
     for (const auto& characteristic : characteristics_of(*objects, device_path)) {
         uuids.emplace(characteristic.handle, characteristic.uuid);
     }
-    auto install = [device_path, uuids](sdbus::IConnection& connection,
-                                        std::shared_ptr<Feed<BleNotification>> feed) {
+    auto install = [device_path, uuids](Bus& bus, std::shared_ptr<Feed<BleNotification>> feed) {
+        sdbus::IConnection& connection = bus.connection();
         std::vector<sdbus::Slot> slots;
         slots.push_back(connection.addMatch(properties_changed_below(device_path), [=](sdbus::Message& message) {
             if (!feed->from_bluez(message)) return;

@@ -1,5 +1,10 @@
 #include "adapters/ble/bluez/bus_thread.hpp"
 
+#include "adapters/ble/bluez/bluez_objects.hpp"
+
+#include <cctype>
+#include <string_view>
+
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -7,14 +12,27 @@
 namespace brindmoor::adapters::bluez {
 
 std::string error_text(const sdbus::Error& error) {
-    if (error.getMessage().empty()) return error.getName();
-    return error.getName() + ": " + error.getMessage();
+    std::string_view message = error.getMessage();
+    while (!message.empty() && std::isspace(static_cast<unsigned char>(message.back()))) message.remove_suffix(1);
+    if (message.empty()) return error.getName();
+    return error.getName() + ": " + std::string(message);
 }
 
 sdbus::IProxy& Bus::proxy(const std::string& service, const std::string& path) {
     auto& slot = proxies_[{service, path}];
     if (!slot) slot = sdbus::createProxy(*connection_, service, path);
     return *slot;
+}
+
+namespace {
+
+bool is_at_or_below(std::string_view path, std::string_view object) { return path == object || is_below(path, object); }
+
+}  // namespace
+
+void Bus::forget_object(const std::string& path) {
+    std::erase_if(proxies_, [&](const auto& entry) { return is_at_or_below(entry.first.second, path); });
+    std::erase_if(device_addresses, [&](const auto& entry) { return is_at_or_below(entry.first, path); });
 }
 
 std::shared_ptr<BusThread> BusThread::open_system_bus() {

@@ -18,6 +18,7 @@
 #include <boost/asio/awaitable.hpp>
 #include <sdbus-c++/sdbus-c++.h>
 
+#include "adapters/ble/ble_ids.hpp"
 #include "runtime/one_shot.hpp"
 
 namespace brindmoor::adapters::bluez {
@@ -33,6 +34,13 @@ public:
     // bus, so that replies to its pending calls are never cancelled.
     sdbus::IProxy& proxy(const std::string& service, const std::string& path);
 
+    // Forgets the proxies and the recorded address of an object the service removed,
+    // and of everything below it, so that devices seen once do not pile up.
+    void forget_object(const std::string& path);
+
+    // How many objects the bus still keeps something for: proxies and addresses.
+    [[nodiscard]] std::size_t kept_objects() const { return proxies_.size() + device_addresses.size(); }
+
 private:
     // Declared first: destroyed after the proxies and match slots that use it.
     std::unique_ptr<sdbus::IConnection> connection_;
@@ -40,6 +48,8 @@ private:
 public:
     // Match slots of open streams, by the stream's key; dropped when the stream closes.
     std::map<std::uint64_t, std::vector<sdbus::Slot>> matches;
+    // Device paths seen with their Address, for the property changes that follow.
+    std::map<std::string, BleAddress> device_addresses;
 
 private:
     std::map<std::pair<std::string, std::string>, std::unique_ptr<sdbus::IProxy>> proxies_;
@@ -85,7 +95,8 @@ private:
     std::thread thread_;
 };
 
-// The text of a D-Bus failure: the error name and its message.
+// The text of a D-Bus failure: the error name and its message, without the line
+// feed libdbus ends some messages with.
 std::string error_text(const sdbus::Error& error);
 
 namespace detail {

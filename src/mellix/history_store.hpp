@@ -1,0 +1,67 @@
+#pragma once
+
+// The assistant's client of the conversation history on the maker's web service. Its
+// only state is a copy of every conversation it last loaded or saved.
+
+#include <boost/asio/awaitable.hpp>
+
+#include <cstdint>
+#include <expected>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/service_token_provider.hpp"
+#include "mellix/history_format.hpp"
+#include "mellix/port.hpp"
+
+namespace brindmoor::mellix {
+
+enum class HistoryError : std::uint8_t { Unauthorized, NotFound, Other };
+
+// The sentence the commands answer for the failure.
+std::string history_error_text(HistoryError error);
+
+struct HistoryAnswer {
+    std::uint16_t status = 0;
+    std::string body;
+};
+
+class HistoryStore {
+  public:
+    template <class T>
+    using Result = std::expected<T, HistoryError>;
+
+    // `base_url` is the web service's base; trailing "/" are dropped and "/api/conversations" added.
+    HistoryStore(std::string_view base_url, std::shared_ptr<HttpPort> http,
+                 std::shared_ptr<core::ServiceTokenProvider> tokens);
+
+    boost::asio::awaitable<Result<std::vector<ConversationSummary>>> list_conversations();
+    // The cached copy when there is one, else the service's.
+    boost::asio::awaitable<Result<ConversationDetail>> load_conversation(std::int64_t id);
+    boost::asio::awaitable<Result<std::int64_t>> create_conversation(std::string title,
+                                                                    std::vector<ChatMessage> messages);
+    boost::asio::awaitable<Result<void>> update_conversation(std::int64_t id, std::vector<ChatMessage> messages);
+    boost::asio::awaitable<Result<void>> rename_conversation(std::int64_t id, std::string title);
+    boost::asio::awaitable<Result<void>> delete_conversation(std::int64_t id);
+
+    // One request with the bearer token, sent once more after a 401 and a renewal.
+    boost::asio::awaitable<Result<HistoryAnswer>> send_history_request(HttpMethod method, std::string url,
+                                                                       std::optional<std::string> body);
+
+    const std::string& base_url() const { return base_url_; }
+
+  private:
+    std::string url_of(std::int64_t id) const;
+
+    std::string base_url_;
+    std::shared_ptr<HttpPort> http_;
+    std::shared_ptr<core::ServiceTokenProvider> tokens_;
+    std::mutex cache_mutex_;
+    std::map<std::int64_t, ConversationDetail> cache_;  // guarded by cache_mutex_
+};
+
+}  // namespace brindmoor::mellix

@@ -1,0 +1,79 @@
+#pragma once
+
+// The one owner of the user's Parrow Gate sign-in: signs in and out, restores the stored
+// session at start-up and hands out the Parrow Gate token, renewed before it expires.
+//
+// Every operation that reaches the account service holds one FIFO lock from its first
+// step to its last, across every wait on the service: operations run one at a time in the
+// order they were asked for, so a token asked for during a sign-in waits for it.
+
+#include <boost/asio/awaitable.hpp>
+#include <expected>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "core/clock.hpp"
+#include "core/preferences.hpp"
+#include "core/secret_store.hpp"
+#include "runtime/async_mutex.hpp"
+#include "runtime/watch.hpp"
+#include "toneharbor/auth_state.hpp"
+#include "toneharbor/pg_auth_port.hpp"
+
+namespace brindmoor::toneharbor {
+
+class AuthController {
+  public:
+    AuthController(std::shared_ptr<PgAuthPort> port, std::shared_ptr<core::SecretStore> secrets,
+                   std::shared_ptr<core::Preferences> preferences, std::shared_ptr<core::Clock> clock);
+
+    AuthController(const AuthController&) = delete;
+    AuthController& operator=(const AuthController&) = delete;
+
+    // True when the user is signed in afterwards.
+    boost::asio::awaitable<bool> sign_in(std::string email, std::string password);
+    boost::asio::awaitable<void> sign_out();
+    // Run once at start-up.
+    boost::asio::awaitable<void> restore_session();
+
+    // The token for a request, renewed first when it is about to expire; none when signed
+    // out or when the service has just refused the session.
+    boost::asio::awaitable<std::optional<std::string>> valid_pg_token();
+    // Renews whatever the expiry says; true when a new token is stored.
+    boost::asio::awaitable<bool> force_refresh_pg_token();
+
+    AuthState read_auth_state() const;
+    AuthStatus auth_status_view() const;
+    // A reader woken by every publish.
+    runtime::Watch<AuthState>::Receiver subscribe() const;
+
+  private:
+    template <class Change>
+    void publish(Change&& change) {
+        state_.send_modify(std::forward<Change>(change));
+    }
+    void set_phase(AuthPhase phase);
+    void fail_sign_in(std::string message);
+    void store_pg_user_id(const std::optional<std::string>& id);
+    void clear_pg_user_id();
+    void clear_stored_tokens();
+    void drop_refused_session();
+    // Writes the three secrets; on a failure removes every stored token and answers the store's text.
+    std::expected<void, std::string> store_tokens(const SignInResult& result);
+    boost::asio::awaitable<std::expected<std::string, PgTokenError>> refresh_pg_token();
+
+    std::shared_ptr<PgAuthPort> port_;
+    std::shared_ptr<core::SecretStore> secrets_;
+    std::shared_ptr<core::Preferences> preferences_;
+    std::shared_ptr<core::Clock> clock_;
+    runtime::Watch<AuthState>::Sender state_;
+    runtime::AsyncMutex operation_lock_;
+};
+
+std::shared_ptr<AuthController> new_auth_controller(std::shared_ptr<PgAuthPort> port,
+                                                    std::shared_ptr<core::SecretStore> secrets,
+                                                    std::shared_ptr<core::Preferences> preferences,
+                                                    std::shared_ptr<core::Clock> clock);
+
+}  // namespace brindmoor::toneharbor

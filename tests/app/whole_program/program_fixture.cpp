@@ -1,0 +1,124 @@
+#include "app/whole_program/program_fixture.hpp"
+
+#include <cstdlib>
+
+#include "adapters/http/curl_http_client.hpp"
+#include "app/amp_exit.hpp"
+#include "app/app_context.hpp"
+#include "app/commands/dispatcher.hpp"
+#include "app/commands/install_commands.hpp"
+#include "app/front_end_plugin.hpp"
+#include "app/setup.hpp"
+#include "durud/diag/diag.hpp"
+#include "durud/session/tone_fixtures.hpp"
+#include "runtime/runtime.hpp"
+#include "shell/desktop_app.hpp"
+#include "shell/program_plugins.hpp"
+
+namespace brindmoor::app::testing {
+namespace {
+
+std::filesystem::path fresh_folder() {
+    char pattern[] = "/tmp/brindmoor-program-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) throw std::runtime_error("cannot make a folder for the program");
+    const std::filesystem::path folder = pattern;
+    for (const char* name : {"XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"}) {
+        const auto sub = folder / name;
+        std::filesystem::create_directory(sub);
+        setenv(name, sub.c_str(), 1);
+    }
+    return folder;
+}
+
+std::string add_amp(brindmoor::testing::FakeBluez& bluez) {
+    bluez.add_adapter("hci0");
+    return bluez.add_amp("hci0", kAmpAddress, "Durud 40", {"0000ffc0-0000-1000-8000-00805f9b34fb"});
+}
+
+bool logged_line_ending(const std::string& text) {
+    return diag::diag_snapshot().find(text + "\n") != std::string::npos;
+}
+
+WebKitWebView* main_view() {
+    GList* windows = gtk_application_get_windows(GTK_APPLICATION(g_application_get_default()));
+    if (windows == nullptr) return nullptr;
+    return WEBKIT_WEB_VIEW(gtk_window_get_child(GTK_WINDOW(windows->data)));
+}
+
+// What runs once the page has loaded: the test's drive, then the exit request.
+struct Driving {
+    shell::DesktopApp& app;
+    const std::function<void(PageScripts&)>& drive;
+    std::chrono::steady_clock::time_point exit_requested_at;
+    bool started = false;
+
+    static void on_load(WebKitWebView* view, WebKitLoadEvent event, gpointer self) {
+        auto& driving = *static_cast<Driving*>(self);
+        if (event != WEBKIT_LOAD_FINISHED || driving.started) return;
+        driving.started = true;
+        g_idle_add_once(&Driving::run, self);
+        (void)view;
+    }
+
+    static void run(gpointer self) {
+        auto& driving = *static_cast<Driving*>(self);
+        PageScripts page(main_view());
+        EXPECT_TRUE(PageScripts::wait_until([] { return logged_line_ending("bluetooth issue=None"); }))
+            << "Bluetooth did not come up";
+        driving.drive(page);
+        driving.exit_requested_at = std::chrono::steady_clock::now();
+        driving.app.request_exit(0);
+    }
+};
+
+}  // namespace
+
+ProgramFixture::ProgramFixture()
+    : folder(fresh_folder()),
+      device(add_amp(bluez)),
+      amp(bluez, device, durud::testing::clean_tone()) {}
+
+ProgramFixture::~ProgramFixture() {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+}
+
+ProgramExit ProgramFixture::run_program(const std::function<void(PageScripts&)>& drive) {
+    // As main builds the program; the set-up is the program's own.
+    AppContext context = build_app_context();
+    runtime::Runtime runtime;
+    shell::CommandRegistry commands(runtime.executor());
+    shell::DesktopApp desktop(context.config, context.gate, commands, shell::WebViewOptions{});
+    shell::add_program_plugins(desktop, front_end_plugin(context.config, kFrontEndPort));
+    commands::Dispatcher dispatcher(commands, desktop.state(), runtime.blocking());
+    commands::install_commands(dispatcher, {.sharing_client = []() -> core::HttpExchange& {
+                                                static adapters::CurlHttpClient client;
+                                                return client;
+                                            },
+                                            .app_version = context.config.version,
+                                            .app_identifier = context.config.identifier});
+
+    AmpExit amp_exit;
+    SetupContext setup_context{.runtime = runtime, .amp_exit = amp_exit};
+    Driving driving{.app = desktop, .drive = drive, .exit_requested_at = {}, .started = false};
+    const int status = desktop.run(0, nullptr,
+                                   {.setup =
+                                        [&](shell::DesktopApp& app) -> std::expected<void, std::string> {
+                                            auto set_up = setup(app, setup_context);
+                                            if (set_up) {
+                                                g_signal_connect(main_view(), "load-changed",
+                                                                 G_CALLBACK(&Driving::on_load), &driving);
+                                            }
+                                            return set_up;
+                                        },
+                                    .on_run_event = on_run_event});
+    amp_exit.wait_until_disconnected();
+    const ProgramExit left{.took = std::chrono::duration_cast<std::chrono::milliseconds>(
+                               std::chrono::steady_clock::now() - driving.exit_requested_at),
+                           .disconnect_calls = bluez.method_calls(device, "Disconnect")};
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(driving.started) << "the page never loaded";
+    return left;
+}
+
+}  // namespace brindmoor::app::testing

@@ -1,0 +1,46 @@
+#pragma once
+
+// The program in this process as main builds it, with the real set-up, under a
+// virtual display: its data and log folders in a fresh folder, Bluetooth from the
+// fake BlueZ on a private system bus with one adapter and a simulated amp.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "app/whole_program/page_scripts.hpp"
+#include "support/fake_bluez/amp_on_fake_bluez.hpp"
+#include "support/fake_bluez/fake_bluez.hpp"
+
+namespace brindmoor::app::testing {
+
+inline constexpr const char* kAmpAddress = "0A:1B:2C:3D:4E:5F";
+
+// What the exit path left behind when it returned.
+struct ProgramExit {
+    // From the exit request until the wait for the amp returned.
+    std::chrono::milliseconds took;
+    // The Disconnect calls the fake BlueZ had taken on the amp by then.
+    std::size_t disconnect_calls;
+};
+
+class ProgramFixture : public ::testing::Test {
+  protected:
+    ProgramFixture();
+    ~ProgramFixture() override;
+
+    // Runs the program; once its page has loaded and Bluetooth is up, `drive` runs
+    // on the main loop. Then the program is asked to exit as closing its window
+    // does, and this returns once the exit path is where main goes on to stop the runtime.
+    ProgramExit run_program(const std::function<void(PageScripts&)>& drive);
+
+    std::filesystem::path folder;
+    brindmoor::testing::FakeBluez bluez;  // before anything that opens the system bus
+    std::string device;
+    brindmoor::testing::AmpOnFakeBluez amp;
+};
+
+}  // namespace brindmoor::app::testing

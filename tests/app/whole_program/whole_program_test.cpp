@@ -1,0 +1,83 @@
+// The whole program in this process: the real set-up, the page driving the amp and
+// the library through the real bridge, Bluetooth from the fake BlueZ with a
+// simulated amp behind it, and the exit path leaving the amp free.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+#include "app/amp_exit.hpp"
+#include "app/whole_program/program_fixture.hpp"
+#include "durud/codec/tone_json_writer.hpp"
+#include "durud/session/tone_fixtures.hpp"
+
+namespace brindmoor::app::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string kAmpId = std::string("'") + kAmpAddress + "'";
+
+// The simulated amp starts out holding a tone named "Clean".
+std::string tone_text(const std::string& name) {
+    durud::DurudTonePayload tone = durud::testing::clean_tone();
+    tone.meta.name = name;
+    std::string out;
+    durud::serialize_tone_payload(tone, out);
+    return out;
+}
+
+// Records the page's events, scans, and connects to the amp the scan found.
+void scan_and_connect(PageScripts& page) {
+    EXPECT_EQ(page.run(kRecordEvents), "true");
+    EXPECT_EQ(page.run(call("durud_start_scan")), "[true,null]");
+    EXPECT_EQ(page.run(heard("durud:device-discovered", "() => true", "(amp) => [amp.id, amp.displayName, amp.rssi]")),
+              R"([")" + std::string(kAmpAddress) + R"(","Durud 40",-79])");
+    EXPECT_EQ(page.run(call("durud_connect", "{ deviceId: " + kAmpId + " }")), "[true,null]");
+    EXPECT_EQ(page.run(heard("durud:connection-phase", "(phase) => phase === 'connected'")), "\"connected\"");
+}
+
+// Saves a tone; answers [ok, its name, whether a library:status holding it arrived].
+std::string save_and_hear_the_status(const std::string& tone) {
+    return R"JS(
+      const reply = await window.webkit.messageHandlers.brindmoor.postMessage(
+          { cmd: 'library_save_tone', args: { name: 'Kept', payload: )JS" + tone + R"JS(, sourceMetaId: '' } });
+      const holds = (status) => status.tones.some((saved) => saved.id === reply.value.id);
+      while (!window.__heard.some((event) => event.name === 'library:status' && holds(event.payload))) {
+        await new Promise((resolve) => setTimeout(resolve, 10));
+      }
+      return [reply.ok, reply.value.name, true];)JS";
+}
+
+TEST_F(ProgramFixture, ThePageScansConnectsSendsAToneAndSavesOne) {
+    const ProgramExit left = run_program([&](PageScripts& page) {
+        scan_and_connect(page);
+        EXPECT_EQ(page.run("return window.__heard.filter((event) => event.name === 'durud:connection-phase')"
+                           ".map((event) => event.payload);"),
+                  R"(["scanning","connecting","connected"])");
+        EXPECT_EQ(page.run(heard("durud:firmware-version")), "\"1.10.8.1\"");
+        EXPECT_EQ(page.run(heard("durud:tone-reported", "() => true", "(tone) => tone.meta.name")), "\"Clean\"");
+
+        EXPECT_EQ(page.run(call("durud_send_tone", "{ payload: " + tone_text("Sent Lead") + ", name: 'Sent' }")),
+                  "[true,null]");
+        EXPECT_EQ(page.run(save_and_hear_the_status(tone_text("Kept Lead"))), R"([true,"Kept",true])");
+    });
+    EXPECT_GE(left.disconnect_calls, 1u) << "the exit path returned before the amp was told to disconnect";
+    EXPECT_FALSE(bluez.connected(device));
+    EXPECT_EQ(amp.with_amp([](auto& simulated) { return simulated.tone().meta.name; }), "Sent Lead")
+        << "the amp holds the tone the page sent";
+}
+
+TEST_F(ProgramFixture, TheExitPathGivesUpWaitingWhenTheLinkNeverDrops) {
+    const ProgramExit left = run_program([&](PageScripts& page) {
+        scan_and_connect(page);
+        bluez.keep_link_on_disconnect(device);
+    });
+    EXPECT_GE(left.disconnect_calls, 1u);
+    EXPECT_TRUE(bluez.connected(device)) << "the link was meant to stay up";
+    EXPECT_LT(left.took, kExitDisconnectLimit + 500ms);
+}
+
+}  // namespace
+}  // namespace brindmoor::app::testing

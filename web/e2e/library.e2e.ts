@@ -1,0 +1,186 @@
+import { describe, expect, it } from "vitest";
+import { library, tones, userTone } from "./libraryData";
+import { callsOf, card, openLibrary, openTone, pauseClock, rail, selectTones, shownNames, toasts, toneMenu } from "./libraryPage";
+
+const restored = { value: { ...userTone("new", "x", null), id: "new" } };
+
+describe("library clicks", () => {
+  it.each([
+    { phase: "connected", sends: 1 },
+    { phase: "disconnected", sends: 0 },
+  ])("a plain click with nothing selected plays the tone only when $phase", async ({ phase, sends }) => {
+    const app = await openLibrary({ durud_send_tone: { value: null } });
+    await app.emit("durud:connection-phase", phase);
+    await openTone(app, "Blue Clean").click();
+    expect(await app.calls("durud_send_tone")).toHaveLength(sends);
+  });
+
+  it("a plain click with a selection toggles instead of playing", async () => {
+    const app = await openLibrary({ durud_send_tone: { value: null } });
+    await app.emit("durud:connection-phase", "connected");
+    await selectTones(app, "Amber Drive");
+    await openTone(app, "Blue Clean").click();
+    await expect.poll(() => openTone(app, "Blue Clean").getAttribute("aria-pressed")).toBe("true");
+    expect(await app.calls("durud_send_tone")).toHaveLength(0);
+    await expect.poll(() => app.page.locator("[data-slot=bulk-bar]").textContent()).toContain("2 selected");
+  });
+
+  it("shift-click selects the visible range from the anchor", async () => {
+    const app = await openLibrary();
+    await selectTones(app, "Blue Clean");
+    await openTone(app, "Echo Lead").click({ modifiers: ["Shift"] });
+    for (const name of ["Blue Clean", "Crystal Verb", "Dusty Lead", "Echo Lead"]) expect(await openTone(app, name).getAttribute("aria-pressed")).toBe("true");
+    expect(await openTone(app, "Amber Drive").getAttribute("aria-pressed")).toBe("false");
+    expect(await app.page.locator("[data-slot=bulk-bar]").textContent()).toContain("4 selected");
+  });
+
+  it("after a search hides the anchor, shift-click toggles only the clicked tone", async () => {
+    const app = await openLibrary();
+    await selectTones(app, "Amber Drive");
+    await app.page.getByPlaceholder("Search your library").fill("lead");
+    await expect.poll(() => shownNames(app)).toEqual(["Dusty Lead", "Echo Lead"]);
+    await openTone(app, "Echo Lead").click({ modifiers: ["Shift"] });
+    expect(await openTone(app, "Dusty Lead").getAttribute("aria-pressed")).toBe("false");
+    expect(await openTone(app, "Echo Lead").getAttribute("aria-pressed")).toBe("true");
+    expect(await app.page.locator("[data-slot=bulk-bar]").textContent()).toContain("1 selected");
+  });
+
+  it("a search for a category's name lists its tones", async () => {
+    const app = await openLibrary();
+    await app.page.getByPlaceholder("Search your library").fill("ROCK");
+    await expect.poll(() => shownNames(app)).toEqual(["Amber Drive", "Dusty Lead"]);
+  });
+
+  it("the Recents rail hides sort and layout, and its cards ignore clicks", async () => {
+    const app = await openLibrary({ durud_send_tone: { value: null } });
+    await app.emit("durud:connection-phase", "connected");
+    await rail(app, "Recents").click();
+    await app.page.locator("[data-slot=recent-card]").click();
+    expect(await app.page.getByPlaceholder("Filter recent").count()).toBe(1);
+    expect(await app.page.locator("[data-slot=sort-menu]").count()).toBe(0);
+    expect(await app.page.getByRole("group", { name: "Library view" }).count()).toBe(0);
+    expect(await app.calls("durud_send_tone")).toHaveLength(0);
+  });
+});
+
+describe("library changes and undo", () => {
+  it("deletes two tones and brings them back in order on Undo", async () => {
+    const app = await openLibrary({ library_delete_tones: { value: null }, library_save_tone: restored, library_set_favorited: { value: null }, library_assign_category: { value: null } });
+    await selectTones(app, "Amber Drive", "Blue Clean");
+    await app.page.locator("[data-slot=bulk-bar]").getByRole("button", { name: "Delete" }).click();
+    await app.page.getByRole("alertdialog", { name: "Delete 2 tones?" }).getByRole("button", { name: "Delete" }).click();
+    await app.page.locator("[data-slot=undo-bar]", { hasText: "Deleted 2 tones" }).waitFor();
+    expect(await callsOf(app, "library_delete_tones")).toEqual([["library_delete_tones", { ids: ["t1", "t2"] }]]);
+    await app.screenshot("library-undo-light");
+    await app.page.getByRole("button", { name: "Undo" }).click();
+    const restore = ["library_save_tone", "library_set_favorited", "library_assign_category"];
+    await expect.poll(async () => (await callsOf(app, ...restore)).length).toBe(5);
+    expect(await callsOf(app, ...restore)).toEqual([
+      ["library_save_tone", { name: "Amber Drive", payload: tones[0].payload, sourceMetaId: "meta-t1" }],
+      ["library_set_favorited", { ids: ["new"], favorited: true }],
+      ["library_assign_category", { ids: ["new"], categoryId: "rock" }],
+      ["library_save_tone", { name: "Blue Clean", payload: tones[1].payload, sourceMetaId: "meta-t2" }],
+      ["library_assign_category", { ids: ["new"], categoryId: "blues" }],
+    ]);
+    expect(await app.page.locator("[data-slot=undo-bar]").count()).toBe(0);
+  });
+
+  it("the undo bar goes after 6 s", async () => {
+    const app = await openLibrary({ library_delete_tones: { value: null } });
+    await pauseClock(app);
+    await toneMenu(app, "Glass Tone", "Delete Tone");
+    await app.page.getByRole("alertdialog", { name: "Delete this tone?" }).getByRole("button", { name: "Delete" }).click();
+    const bar = app.page.locator("[data-slot=undo-bar]", { hasText: "Deleted 1 tone" });
+    await bar.waitFor();
+    await app.page.clock.runFor(5900);
+    expect(await bar.count()).toBe(1);
+    await app.page.clock.runFor(200);
+    await bar.waitFor({ state: "detached" });
+  });
+
+  it("duplicate then rename keeps only the rename's undo", async () => {
+    const app = await openLibrary({ library_duplicate_tones: { value: [userTone("copy", "Glass Tone Copy", null)] }, library_rename_tone: { value: null }, library_delete_tones: { value: null } });
+    await toneMenu(app, "Glass Tone", "Duplicate");
+    await app.page.locator("[data-slot=undo-bar]", { hasText: "Duplicated 1 tone" }).waitFor();
+    await toneMenu(app, "Glass Tone", "Rename…");
+    const field = app.page.getByRole("dialog", { name: "Rename Tone" }).getByRole("textbox");
+    await field.fill("  Glass Lead ");
+    await field.press("Enter");
+    await app.page.locator("[data-slot=undo-bar]", { hasText: "Renamed to “Glass Lead”" }).waitFor();
+    await app.page.getByRole("button", { name: "Undo" }).click();
+    await expect.poll(() => callsOf(app, "library_rename_tone")).toHaveLength(2);
+    expect(await callsOf(app, "library_rename_tone", "library_delete_tones")).toEqual([
+      ["library_rename_tone", { id: "t7", name: "Glass Lead" }],
+      ["library_rename_tone", { id: "t7", name: "Glass Tone" }],
+    ]);
+  });
+
+  it("dropping an unselected uncategorised tone on Uncategorized sends nothing; on a category it moves", async () => {
+    const app = await openLibrary({ library_assign_category: { value: null } });
+    await card(app, "Glass Tone").dragTo(rail(app, "Uncategorized"));
+    expect(await app.calls("library_assign_category")).toHaveLength(0);
+    await card(app, "Glass Tone").dragTo(rail(app, "Blues"));
+    await expect.poll(() => callsOf(app, "library_assign_category")).toEqual([["library_assign_category", { ids: ["t7"], categoryId: "blues" }]]);
+    await app.page.locator("[data-slot=undo-bar]", { hasText: "Moved 1 tone to Blues" }).waitFor();
+  });
+
+  it("dropping a selected tone moves the whole visible selection", async () => {
+    const app = await openLibrary({ library_assign_category: { value: null } });
+    await selectTones(app, "Crystal Verb", "Glass Tone");
+    await card(app, "Glass Tone").dragTo(rail(app, "Uncategorized"));
+    await expect.poll(() => callsOf(app, "library_assign_category")).toEqual([["library_assign_category", { ids: ["t3", "t7"], categoryId: null }]]);
+    await app.page.locator("[data-slot=undo-bar]", { hasText: "Removed 2 tones from their categories" }).waitFor();
+  });
+});
+
+describe("library failures", () => {
+  it("a standing lastError shows once, and once more on returning to the view", async () => {
+    const app = await openLibrary({ library_status: { value: library({ lastError: "The disk is full." }) } });
+    await toasts(app, "The disk is full.").waitFor();
+    await app.emit("library:status", library({ lastError: "The disk is full." }));
+    expect(await toasts(app, "The disk is full.").count()).toBe(1);
+    await app.page.clock.runFor(6000);
+    await toasts(app, "The disk is full.").waitFor({ state: "detached" });
+    await app.page.locator("[data-slot=sidebar-menu-button][data-view=browse]").click();
+    await app.page.locator("[data-slot=sidebar-menu-button][data-view=library]").click();
+    await toasts(app, "The disk is full.").waitFor();
+  });
+
+  it("a rename failing twice with the same text shows two error toasts", async () => {
+    const app = await openLibrary({ library_rename_tone: { error: "No space left on device." } });
+    const rename = async (name: string) => {
+      await toneMenu(app, "Glass Tone", "Rename…");
+      const field = app.page.getByRole("dialog", { name: "Rename Tone" }).getByRole("textbox");
+      await field.fill(name);
+      await field.press("Enter");
+    };
+    await rename("First");
+    await toasts(app, "No space left on device.").waitFor();
+    await app.page.clock.runFor(5000);
+    await toasts(app, "No space left on device.").waitFor({ state: "detached" });
+    await rename("Second");
+    await toasts(app, "No space left on device.").waitFor();
+    expect(await app.calls("library_rename_tone")).toHaveLength(2);
+    expect(await app.page.locator("[data-slot=undo-bar]").count()).toBe(0);
+  });
+});
+
+describe("library looks", () => {
+  it.each(["light", "dark"] as const)("grid, list, bulk bar and details in %s", async (scheme) => {
+    const app = await openLibrary({}, {}, scheme);
+    await app.screenshot(`library-grid-${scheme}`);
+    await selectTones(app, "Amber Drive", "Dusty Lead");
+    await app.screenshot(`library-bulk-${scheme}`);
+    await app.page.getByRole("button", { name: "Deselect all" }).click();
+    await app.page.getByRole("button", { name: "List" }).click();
+    expect(await app.page.evaluate(() => localStorage.getItem("toneLibraryLayout"))).toBe("list");
+    await app.screenshot(`library-list-${scheme}`);
+    await app.page.locator("[data-slot=tone-row]", { hasText: "Amber Drive" }).getByRole("button", { name: "Open Details" }).click();
+    const details = app.page.getByRole("dialog", { name: "Amber Drive" });
+    await details.waitFor();
+    expect(await details.textContent()).toContain("Favorited");
+    expect(await details.locator("[data-slot=effect-row]").allTextContents()).toContain("LA CompBypassed");
+    await app.screenshot(`library-details-${scheme}`);
+  });
+
+});

@@ -1,0 +1,285 @@
+import { describe, expect, it } from "vitest";
+import type { FakeAnswer } from "./fakeBridge";
+import { openPage, type OpenPage } from "./fixture";
+
+const auth = (isSignedIn: boolean) => ({
+  phase: isSignedIn ? "signedIn" : "signedOut",
+  isSignedIn,
+  isRestoring: false,
+  isSigningIn: false,
+  accountEmail: isSignedIn ? "ada@example.com" : null,
+  fullName: null,
+  rememberedEmail: null,
+  error: null,
+});
+
+const payload = (metaId: string, name = `Tone ${metaId}`) => ({
+  bpm: null,
+  loudness: null,
+  extraGain: null,
+  sigpath: [{ active: true, dspId: "Twin", params: [] }],
+  meta: { name, icon: "", description: "", version: "", id: metaId },
+});
+
+type Message = { id: string; role: string; content: Record<string, unknown> };
+const prompt = (id: string, text: string): Message => ({ id, role: "user", content: { kind: "prompt", text } });
+const reply = (id: string, text: string): Message => ({ id, role: "assistant", content: { kind: "text", text } });
+const options = (id: string, labels: string[]): Message => ({
+  id,
+  role: "assistant",
+  content: { kind: "options", message: "Which style?", options: labels.map((label) => ({ label, nextPrompt: `Make it ${label}`, title: label })) },
+});
+const response = (id: string, metaId: string, description = "", suggestions: string[] = []): Message => ({
+  id,
+  role: "assistant",
+  content: { kind: "response", description, payload: payload(metaId), suggestions },
+});
+
+const state = (messages: Message[], extra: Record<string, unknown> = {}) => ({
+  messages,
+  isGenerating: false,
+  welcomeMessage: "What are we playing today?",
+  serverConversationId: null,
+  ...extra,
+});
+
+const summary = (id: number, title: string, updatedAt: string) => ({ id, title, createdAt: updatedAt, updatedAt });
+
+async function openMellix(answers: Record<string, FakeAnswer> = {}, colorScheme: "light" | "dark" = "light") {
+  const app = await openPage({
+    answers: {
+      pg_status: { value: auth(true) },
+      mellix_state: { value: state([]) },
+      mellix_list_conversations: { value: [] },
+      ...answers,
+    },
+    colorScheme,
+  });
+  await app.page.locator("[data-slot=sidebar-menu-button][data-view=mellix]").click();
+  await app.page.locator("[data-view=mellix]").first().waitFor();
+  return app;
+}
+
+const view = (app: OpenPage) => app.page.locator("section[data-view=mellix]");
+const callCount = async (app: OpenPage, cmd: string) => (await app.calls(cmd)).length;
+
+describe("conversation list", () => {
+  it("groups by date against the time the list was loaded", async () => {
+    const app = await openPage({ answers: { pg_status: { value: auth(true) }, mellix_state: { value: state([]) } } });
+    await app.page.clock.setSystemTime(new Date(2026, 11, 16, 0, 10));
+    const at = (day: number, hour: number, minute = 0) => new Date(2026, 11, day, hour, minute).toISOString();
+    await app.page.evaluate(
+      (list) => {
+        window.__fakeBridge!.answers.mellix_list_conversations = { value: list };
+      },
+      [
+        summary(1, "Late jam", at(15, 23, 30)),
+        summary(2, "Two days", at(13, 1, 10)),
+        summary(3, "Space date", "2024-05-01 10:00:00"),
+        summary(4, "Unreadable", "someday"),
+        summary(5, "Tie small", at(16, 0, 5)),
+        summary(6, "Tie large", at(16, 0, 5)),
+      ],
+    );
+    await app.page.locator("[data-slot=sidebar-menu-button][data-view=mellix]").click();
+    const groups = app.page.locator("[data-slot=conversation-group]");
+    await groups.first().waitFor();
+    const shown = await groups.evaluateAll((sections) =>
+      sections.map((section) => [section.getAttribute("aria-label"), [...section.querySelectorAll("li")].map((row) => row.textContent)]),
+    );
+    expect(shown).toEqual([
+      ["Today", ["Tie large", "Tie small"]],
+      ["Yesterday", ["Late jam"]],
+      ["Last 7 Days", ["Two days"]],
+      ["Older", ["Space date", "Unreadable"]],
+    ]);
+  });
+
+  it("renames with the title trimmed, at once in the list", async () => {
+    const app = await openMellix({
+      mellix_list_conversations: { value: [summary(4, "Old title", "2026-12-15T10:00:00Z")] },
+      mellix_rename_conversation: { hold: true },
+    });
+    await app.page.getByRole("button", { name: "Chat actions" }).click({ force: true });
+    await app.page.getByRole("menuitem", { name: "Rename" }).click();
+    const title = app.page.getByRole("textbox", { name: "Title" });
+    await title.fill("   ");
+    expect(await app.page.getByRole("button", { name: "Save" }).isDisabled()).toBe(true);
+    await title.fill("  Riffs  ");
+    await title.press("Enter");
+    // Shown before the core answers.
+    await view(app).locator("[data-slot=conversation-row]", { hasText: "Riffs" }).waitFor();
+    expect((await app.calls("mellix_rename_conversation")).map((call) => call.args)).toEqual([{ id: 4, title: "Riffs" }]);
+    // A failed rename puts the core's list back.
+    await app.release("mellix_rename_conversation", { error: "Conversation not found." });
+    await view(app).locator("[data-slot=conversation-row]", { hasText: "Old title" }).waitFor();
+  });
+
+  it("opening the open conversation sends nothing; another one is opened", async () => {
+    const app = await openMellix({
+      mellix_state: { value: state([reply("m1", "Hi")], { serverConversationId: 4 }) },
+      mellix_list_conversations: { value: [summary(4, "Open one", "2026-12-15T10:00:00Z"), summary(5, "Other", "2026-12-14T10:00:00Z")] },
+    });
+    await view(app).getByRole("button", { name: "Open one" }).click();
+    await view(app).getByRole("button", { name: "Other" }).click();
+    await expect.poll(() => callCount(app, "mellix_open_conversation")).toBe(1);
+    expect((await app.calls("mellix_open_conversation"))[0].args).toEqual({ id: 5 });
+  });
+
+  it("refetches the list once for a newly saved conversation", async () => {
+    const app = await openMellix();
+    await expect.poll(() => callCount(app, "mellix_list_conversations")).toBe(1);
+    await app.emit("mellix:state", state([reply("m1", "Hi")], { serverConversationId: 9 }));
+    await expect.poll(() => callCount(app, "mellix_list_conversations")).toBe(2);
+    await app.emit("mellix:state", state([reply("m1", "Hi"), reply("m2", "Again")], { serverConversationId: 9 }));
+    await view(app).getByText("Again").waitFor();
+    expect(await callCount(app, "mellix_list_conversations")).toBe(2);
+  });
+
+  it("leaving the view sends mellix_flush", async () => {
+    const app = await openMellix();
+    await view(app).getByText("What are we playing today?").waitFor();
+    const before = await callCount(app, "mellix_flush");
+    await app.page.locator("[data-slot=sidebar-menu-button][data-view=library]").click();
+    await expect.poll(() => callCount(app, "mellix_flush")).toBe(before + 1);
+  });
+});
+
+describe("search", () => {
+  it.each(["light", "dark"] as const)("Ctrl+K opens the search, which finds titles without regard to case (%s)", async (scheme) => {
+    const app = await openMellix({ mellix_list_conversations: { value: [summary(1, "blues riffs", "2026-12-15T10:00:00Z"), summary(2, "Metal", "2026-12-14T10:00:00Z")] } }, scheme);
+    await view(app).locator("[data-slot=conversation-row]").first().waitFor();
+    await app.page.keyboard.press("Control+k");
+    const search = app.page.getByRole("dialog", { name: "Search chats" });
+    await search.getByRole("textbox").fill("  BLUES ");
+    await expect.poll(() => search.getByRole("option").allTextContents()).toEqual(["blues riffs"]);
+    await app.screenshot(`mellix-search-${scheme}`);
+    await search.getByRole("textbox").fill("jazz");
+    await search.getByText("No Results for “jazz”").waitFor();
+  });
+
+  it.each([
+    { name: "signed out", signedIn: false, view: "mellix" },
+    { name: "in another view", signedIn: true, view: "library" },
+  ])("Ctrl+K does nothing $name", async ({ signedIn, view: current }) => {
+    const app = await openMellix({ pg_status: { value: auth(signedIn) } });
+    if (!signedIn) await app.page.getByText("Sign In to Use Mellix").waitFor();
+    await app.page.locator(`[data-slot=sidebar-menu-button][data-view=${current}]`).click();
+    await app.page.keyboard.press("Control+k");
+    await app.page.clock.runFor(500);
+    expect(await app.page.getByRole("dialog", { name: "Search chats" }).count()).toBe(0);
+  });
+});
+
+describe("chat", () => {
+  it.each(["light", "dark"] as const)("an empty chat shows the greeting and the examples (%s)", async (scheme) => {
+    const app = await openMellix({}, scheme);
+    await view(app).getByText("What are we playing today?").waitFor();
+    await view(app).getByRole("button", { name: "Vintage fuzz + UniVibe" }).waitFor();
+    await app.screenshot(`mellix-empty-${scheme}`);
+  });
+
+  it.each(["light", "dark"] as const)("three responses make one row of three cards; a described one makes a card (%s)", async (scheme) => {
+    const app = await openMellix(
+      {
+        mellix_state: {
+          value: state([
+            prompt("p1", "Three please"),
+            response("r1", "m1"),
+            response("r2", "m2"),
+            response("r3", "m3"),
+            prompt("p2", "One with words"),
+            response("r4", "m4", "A warm clean tone.", ["More gain"]),
+          ]),
+        },
+      },
+      scheme,
+    );
+    await view(app).getByText("A warm clean tone.").waitFor();
+    expect(await view(app).locator("[data-slot=tone-row]").count()).toBe(1);
+    expect(await view(app).locator("[data-slot=tone-row] [data-slot=tone-card]").count()).toBe(3);
+    expect(await view(app).locator("[data-slot=response-card]").count()).toBe(1);
+    await view(app).getByText("Connect to a Durud amp first").waitFor();
+    expect(await view(app).getByRole("button", { name: "Send to Amp" }).isDisabled()).toBe(true);
+    await app.screenshot(`mellix-chat-${scheme}`);
+  });
+
+  it("a single response without description or suggestions is a row of one", async () => {
+    const app = await openMellix({ mellix_state: { value: state([prompt("p1", "One"), response("r1", "m1")]) } });
+    await view(app).locator("[data-slot=tone-card]").waitFor();
+    expect(await view(app).locator("[data-slot=tone-row] [data-slot=tone-card]").count()).toBe(1);
+    expect(await view(app).locator("[data-slot=response-card]").count()).toBe(0);
+  });
+
+  it("option chips show only under the last message", async () => {
+    const app = await openMellix({ mellix_state: { value: state([options("o1", ["Blues"])]) } });
+    await view(app).getByRole("button", { name: "Blues" }).waitFor();
+    await app.emit("mellix:state", state([options("o1", ["Blues"]), reply("t1", "Noted")]));
+    await view(app).getByText("Noted").waitFor();
+    expect(await view(app).getByRole("button", { name: "Blues" }).count()).toBe(0);
+  });
+
+  it("an option chip sends its next prompt", async () => {
+    const app = await openMellix({ mellix_state: { value: state([options("o1", ["Blues", "Metal"])]) } });
+    await view(app).getByRole("button", { name: "Metal" }).click();
+    await expect.poll(async () => (await app.calls("mellix_submit")).map((call) => call.args.prompt)).toEqual(["Make it Metal"]);
+  });
+
+  it("a suggestion clicked over typed text sends the suggestion and empties the box", async () => {
+    const app = await openMellix({ mellix_state: { value: state([response("r1", "m1", "Warm.", ["Add delay"])]) } });
+    const box = view(app).getByRole("textbox", { name: "Prompt" });
+    await box.fill("half-typed idea");
+    await view(app).getByRole("button", { name: "Add delay" }).click();
+    await expect.poll(() => box.inputValue()).toBe("");
+    const [call] = await app.calls("mellix_submit");
+    expect(call.args).toMatchObject({ prompt: "Add delay", ampPayload: null, deviceName: null });
+  });
+
+  it("sends the prompt as typed and does nothing for a blank one", async () => {
+    const app = await openMellix();
+    const box = view(app).getByRole("textbox", { name: "Prompt" });
+    await box.fill("   ");
+    expect(await view(app).getByRole("button", { name: "Send" }).isDisabled()).toBe(true);
+    await box.fill(" Crunchy rhythm ");
+    await box.press("Enter");
+    await expect.poll(async () => (await app.calls("mellix_submit")).map((call) => call.args.prompt)).toEqual([" Crunchy rhythm "]);
+  });
+
+  it("the generating phrase changes once, 2 s into a turn", async () => {
+    const app = await openMellix({ mellix_state: { value: state([prompt("p1", "Go")]) } });
+    await view(app).getByText("Go").waitFor();
+    await app.page.clock.pauseAt((await app.page.evaluate(() => Date.now())) + 1000);
+    await app.emit("mellix:state", state([prompt("p1", "Go")], { isGenerating: true }));
+    const phrase = view(app).locator("[data-slot=generating-phrase]");
+    await phrase.waitFor();
+    const listening = await phrase.textContent();
+    await app.page.clock.runFor(1900);
+    expect(await phrase.textContent()).toBe(listening);
+    await app.page.clock.runFor(200);
+    const generating = await phrase.textContent();
+    expect(generating).not.toBe(listening);
+    await app.page.clock.runFor(10_000);
+    expect(await phrase.textContent()).toBe(generating);
+  });
+
+  it("a proposed tone with an empty meta id keeps Save beside tones saved elsewhere", async () => {
+    const savedElsewhere = { id: "t1", name: "Mine", createdAt: 0, updatedAt: 0, payload: payload(""), ampCategory: "clean", isFavorited: false, sourceMetaId: "", cloudId: null, cloudUpdatedAt: null, categoryId: null };
+    const app = await openMellix({
+      library_status: { value: { tones: [savedElsewhere], categories: [], recents: [], sort: "lastUpdated", lastError: null } },
+      mellix_state: { value: state([response("r1", "", "No id here.")]) },
+    });
+    const save = view(app).getByRole("button", { name: "Save", exact: true });
+    await save.waitFor();
+    expect(await save.isDisabled()).toBe(false);
+    expect(await view(app).getByRole("button", { name: "Saved to My Tones" }).count()).toBe(0);
+  });
+
+  it("a saved proposed tone reads Saved to My Tones", async () => {
+    const saved = { id: "t1", name: "Mine", createdAt: 0, updatedAt: 0, payload: payload("x"), ampCategory: "clean", isFavorited: false, sourceMetaId: "m1", cloudId: null, cloudUpdatedAt: null, categoryId: null };
+    const app = await openMellix({
+      library_status: { value: { tones: [saved], categories: [], recents: [], sort: "lastUpdated", lastError: null } },
+      mellix_state: { value: state([response("r1", "m1", "Saved one.")]) },
+    });
+    await expect.poll(() => view(app).getByRole("button", { name: "Saved to My Tones" }).isDisabled()).toBe(true);
+  });
+});

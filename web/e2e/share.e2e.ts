@@ -1,0 +1,72 @@
+import { describe, expect, it } from "vitest";
+import { library, userTone } from "./libraryData";
+import { openLibrary, pauseClock, selectTones, toasts, toneMenu } from "./libraryPage";
+
+const LINK = "https://brindmoor.com/tones/Ab12Cd34Ef56";
+
+describe("sharing", () => {
+  it.each(["light", "dark"] as const)("two tones ask for a collection name and share a tone collection (%s)", async (scheme) => {
+    const app = await openLibrary({ share_tone: { value: LINK } }, {}, scheme);
+    await selectTones(app, "Amber Drive", "Blue Clean");
+    await app.page.locator("[data-slot=bulk-bar]").getByRole("button", { name: "Share" }).click();
+    const dialog = app.page.getByRole("dialog", { name: "Share 2 Tones" });
+    expect(await dialog.textContent()).toContain("Anyone with the link can open these tones in Brindmoor.");
+    const create = dialog.getByRole("button", { name: "Create Link" });
+    expect(await create.isDisabled()).toBe(true);
+    const name = dialog.getByRole("textbox", { name: "Collection name" });
+    await name.fill("a".repeat(120));
+    expect(await name.inputValue()).toHaveLength(100);
+    await name.fill("  Warm Set ");
+    await create.click();
+    await dialog.getByRole("textbox", { name: "Share link" }).waitFor();
+    expect(await dialog.getByRole("textbox", { name: "Share link" }).inputValue()).toBe(LINK);
+    await app.screenshot(`share-dialog-${scheme}`);
+    const [share] = await app.calls("share_tone");
+    expect(share.args.id).toMatch(/^[0-9A-Za-z]{12}$/);
+    expect(share.args).toMatchObject({ name: "Warm Set", tones: [{ name: "Amber Drive" }, { name: "Blue Clean" }] });
+    await dialog.getByRole("button", { name: "Share on X" }).click();
+    await expect.poll(() => app.calls("plugin:opener|open_url")).toHaveLength(1);
+    const [opened] = await app.calls("plugin:opener|open_url");
+    expect(opened.args.url).toBe(`https://x.com/intent/tweet?text=Check%20out%20the%20%22Warm%20Set%22%20tone%20collection%20on%20Brindmoor&url=${encodeURIComponent(LINK)}`);
+  });
+
+  it("a single tone is shared at once under its name; Try Again sends a new id", async () => {
+    const app = await openLibrary({ share_tone: { error: "Could not create the share link. Check your internet connection and try again." } });
+    await toneMenu(app, "Glass Tone", "Share…");
+    const dialog = app.page.getByRole("dialog", { name: "Share “Glass Tone”" });
+    await dialog.getByText("Could not create the share link. Check your internet connection and try again.").waitFor();
+    await dialog.getByRole("button", { name: "Try Again" }).click();
+    await expect.poll(() => app.calls("share_tone")).toHaveLength(2);
+    const [first, second] = await app.calls("share_tone");
+    expect(first.args.name).toBe("Glass Tone");
+    expect(second.args.name).toBe("Glass Tone");
+    expect(second.args.id).not.toBe(first.args.id);
+  });
+
+  it("refuses more than 20 tones without opening the dialog", async () => {
+    const many = Array.from({ length: 21 }, (_, index) => userTone(`m${index}`, `Tone ${String(index).padStart(2, "0")}`, null));
+    const app = await openLibrary({ library_status: { value: library({ tones: many }) } });
+    await selectTones(app, "Tone 00");
+    await app.page.getByRole("button", { name: "Open Tone 20" }).click({ modifiers: ["Shift"] });
+    await app.page.locator("[data-slot=bulk-bar]", { hasText: "21 selected" }).getByRole("button", { name: "Share" }).click();
+    await toasts(app, "You can share up to 20 tones in one link.").waitFor();
+    expect(await app.page.locator("[data-slot=share-dialog]").count()).toBe(0);
+    expect(await app.calls("share_tone")).toHaveLength(0);
+  });
+
+  it("copy shows Copied for 2 s", async () => {
+    const app = await openLibrary({ share_tone: { value: LINK } });
+    await app.page.context().grantPermissions(["clipboard-read", "clipboard-write"]);
+    await toneMenu(app, "Glass Tone", "Share…");
+    const dialog = app.page.getByRole("dialog", { name: "Share “Glass Tone”" });
+    await dialog.getByRole("button", { name: "Copy" }).waitFor();
+    await pauseClock(app);
+    await dialog.getByRole("button", { name: "Copy" }).click();
+    await dialog.getByRole("button", { name: "Copied" }).waitFor();
+    expect(await app.page.evaluate(() => navigator.clipboard.readText())).toBe(LINK);
+    await app.page.clock.runFor(1900);
+    expect(await dialog.getByRole("button", { name: "Copied" }).count()).toBe(1);
+    await app.page.clock.runFor(100);
+    await dialog.getByRole("button", { name: "Copy" }).waitFor();
+  });
+});

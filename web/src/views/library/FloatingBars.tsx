@@ -1,0 +1,87 @@
+// The pills that float over the bottom of the library: the selection's actions and the undo.
+import { HeartIcon, XIcon } from "lucide-react";
+import type { ReactNode } from "react";
+import type { ToneCategory } from "../../core/types";
+import { Button } from "../../ui/button";
+import { cn } from "../../ui/cn";
+import { DropdownMenu, DropdownMenuContent, DropdownMenuTrigger } from "../../ui/dropdown-menu";
+import { Separator } from "../../ui/feedback";
+import { CategoryChoices } from "./menuParts";
+
+const Pill = ({ slot, bottom, children }: { slot: string; bottom: string; children: ReactNode }) => (
+  <div
+    data-slot={slot}
+    role="toolbar"
+    className={cn(
+      "fixed left-1/2 z-40 flex h-11 -translate-x-1/2 items-center gap-1 rounded-full border bg-popover px-3 text-sm text-popover-foreground shadow-lg",
+      bottom,
+    )}
+  >
+    {children}
+  </div>
+);
+
+const Divider = () => <Separator orientation="vertical" className="mx-1 h-5!" />;
+
+interface BulkBarProps {
+  count: number;
+  allFavorited: boolean;
+  categories: readonly ToneCategory[];
+  onFavorite: () => void;
+  onMove: (category: ToneCategory | null) => void;
+  onNewCategory: () => void;
+  onDuplicate: () => void;
+  onShare: () => void;
+  onDelete: () => void;
+  onDeselect: () => void;
+}
+
+export function BulkBar(props: BulkBarProps) {
+  return (
+    <Pill slot="bulk-bar" bottom="bottom-20">
+      <span className="px-1 font-medium tabular-nums">{props.count} selected</span>
+      <Divider />
+      <Button variant="ghost" size="sm" onClick={props.onFavorite}>
+        <HeartIcon className={cn(props.allFavorited && "fill-rose-500 text-rose-500")} />
+        {props.allFavorited ? "Unfavorite" : "Favorite"}
+      </Button>
+      <DropdownMenu>
+        <DropdownMenuTrigger asChild>
+          <Button variant="ghost" size="sm">
+            Move
+          </Button>
+        </DropdownMenuTrigger>
+        <DropdownMenuContent side="top" className="w-52">
+          <CategoryChoices categories={props.categories} removable={{ disabled: false }} onPick={props.onMove} onNewCategory={props.onNewCategory} />
+        </DropdownMenuContent>
+      </DropdownMenu>
+      <Button variant="ghost" size="sm" onClick={props.onDuplicate}>
+        Duplicate
+      </Button>
+      <Button variant="ghost" size="sm" onClick={props.onShare}>
+        Share
+      </Button>
+      <Button variant="ghost" size="sm" className="text-destructive" onClick={props.onDelete}>
+        Delete
+      </Button>
+      <Divider />
+      <Button variant="ghost" size="icon-sm" aria-label="Deselect all" onClick={props.onDeselect}>
+        <XIcon />
+      </Button>
+    </Pill>
+  );
+}
+
+export function UndoBar({ message, onUndo }: { message: string; onUndo: () => void }) {
+  return (
+    <Pill slot="undo-bar" bottom="bottom-6">
+      <span role="status" className="px-1">
+        {message}
+      </span>
+      <Divider />
+      <Button variant="ghost" size="sm" className="text-primary" onClick={onUndo}>
+        Undo
+      </Button>
+    </Pill>
+  );
+}

@@ -1,0 +1,115 @@
+import { CheckIcon, EllipsisIcon, FolderIcon, HeartIcon } from "lucide-react";
+import { useState, type DragEvent, type MouseEvent } from "react";
+import type { ToneCategory, UserTone } from "../../core/types";
+import { cn } from "../../ui/cn";
+import { DropdownMenu, DropdownMenuContent, DropdownMenuTrigger } from "../../ui/dropdown-menu";
+import { CategoryGlyph, tintOf } from "./categoryLook";
+import type { ToneHandlers, ToneLook } from "./toneHandlers";
+import { ToneMenuItems } from "./ToneMenuItems";
+
+export const selectedRing = "border-[rgba(0,122,255,.9)] shadow-[0_0_0_2px_rgba(0,122,255,.35)]";
+
+export function ToneCard({ tone, look, categories, handlers }: ToneItemProps) {
+  const [menuOpen, setMenuOpen] = useState(false);
+  const { category } = look;
+  return (
+    <div
+      data-slot="tone-card"
+      data-tone={tone.id}
+      {...dragProps(tone, handlers)}
+      onContextMenu={(event) => {
+        event.preventDefault();
+        setMenuOpen(true);
+      }}
+      className={cn(
+        "group/card relative flex flex-col overflow-hidden rounded-xl border bg-card transition-opacity",
+        (look.selected || look.playing) && selectedRing,
+        look.faded && "opacity-40",
+      )}
+    >
+      <button
+        type="button"
+        aria-label={`Open ${tone.name}`}
+        aria-pressed={look.selected}
+        onClick={(event) => handlers.click(tone, event)}
+        className="flex aspect-video w-full items-center justify-center outline-none focus-visible:ring-2 focus-visible:ring-ring"
+        style={category ? tintOf(category.colorKey) : undefined}
+      >
+        {category ? (
+          <CategoryGlyph iconName={category.iconName} colorKey={category.colorKey} className="size-10" />
+        ) : (
+          <FolderIcon className="size-10 text-muted-foreground" />
+        )}
+      </button>
+      <button
+        type="button"
+        aria-label={look.selected ? "Deselect tone" : "Select tone"}
+        aria-pressed={look.selected}
+        onClick={() => handlers.toggle(tone)}
+        className={cn(
+          "absolute top-2 left-2 flex size-6 items-center justify-center rounded-full border-2 border-white bg-black/20 text-white transition-opacity",
+          look.selected ? "bg-[#007aff] opacity-100" : "opacity-0 group-hover/card:opacity-60",
+        )}
+      >
+        {look.selected && <CheckIcon className="size-3.5" />}
+      </button>
+      <DropdownMenu open={menuOpen} onOpenChange={setMenuOpen}>
+        <DropdownMenuTrigger
+          aria-label="Tone actions"
+          className={cn(
+            "absolute top-2 right-2 flex size-7 items-center justify-center rounded-md bg-background/80 transition-opacity",
+            menuOpen ? "opacity-100" : "opacity-0 group-hover/card:opacity-100 focus-visible:opacity-100",
+          )}
+        >
+          <EllipsisIcon className="size-4" />
+        </DropdownMenuTrigger>
+        <DropdownMenuContent align="end" className="w-56">
+          <ToneMenuItems tone={tone} categories={categories} handlers={handlers} variant="card" />
+        </DropdownMenuContent>
+      </DropdownMenu>
+      <div className="flex flex-col gap-1 p-3">
+        <div className="flex items-center gap-2">
+          <span data-slot="tone-name" className="min-w-0 flex-1 truncate font-medium">
+            {tone.name}
+          </span>
+          <FavoriteButton favorited={tone.isFavorited} onClick={() => handlers.favorite(tone)} />
+        </div>
+        {category && (
+          <span className="flex items-center gap-1 text-xs text-muted-foreground">
+            <CategoryGlyph iconName={category.iconName} colorKey={category.colorKey} className="size-3" />
+            <span className="truncate">{category.name}</span>
+          </span>
+        )}
+      </div>
+    </div>
+  );
+}
+
+interface FavoriteButtonProps {
+  favorited: boolean;
+  onClick: (event: MouseEvent) => void;
+  labels?: [string, string];
+}
+
+/** The heart: filled rose while favourited. */
+export function FavoriteButton({ favorited, onClick, labels = ["Favorite", "Remove favorite"] }: FavoriteButtonProps) {
+  return (
+    <button type="button" aria-label={favorited ? labels[1] : labels[0]} aria-pressed={favorited} onClick={onClick} className="rounded-md p-1 text-muted-foreground hover:bg-muted">
+      <HeartIcon className={cn("size-4", favorited && "fill-rose-500 text-rose-500")} />
+    </button>
+  );
+}
+
+export interface ToneItemProps {
+  tone: UserTone;
+  look: ToneLook;
+  categories: readonly ToneCategory[];
+  handlers: ToneHandlers;
+}
+
+/** Cards and rows carry their tone's id when dragged. */
+export const dragProps = (tone: UserTone, handlers: ToneHandlers) => ({
+  draggable: true,
+  onDragStart: (event: DragEvent) => handlers.dragStart(tone, event),
+  onDragEnd: handlers.dragEnd,
+});

@@ -1,0 +1,43 @@
+// The ToneVault import: one call to the core, its result as a toast, and the
+// checklist's tick.
+import { toast } from "sonner";
+import { libraryApi } from "../../core/api";
+import { checklist } from "../../core/onboarding";
+import { failureText } from "./libraryErrors";
+
+export type ImportResult =
+  | { kind: "imported"; vault: number; alreadyInLibrary: number; favorites: number }
+  | { kind: "nothingInVault" }
+  | { kind: "failed"; message: string };
+
+export const NOTHING_IN_VAULT = "Nothing in ToneVault yet. Open ToneVault in the Durud app to sync your presets, then try again.";
+export const IMPORT_FAILED = "Failed to import from ToneVault.";
+
+export function importedPhrase(result: { vault: number; alreadyInLibrary: number; favorites: number }): string {
+  const added = result.vault + result.favorites;
+  const phrase = `Imported ${added} new tone${added === 1 ? "" : "s"}.`;
+  return result.alreadyInLibrary > 0 ? `${phrase} ${result.alreadyInLibrary} already in Brindmoor.` : phrase;
+}
+
+export function importLabel(importing: boolean, signedIn: boolean): string {
+  if (importing) return "Importing Library & Favorites...";
+  return signedIn ? "Import Library & Favorites" : "Sign In to Import Library & Favorites";
+}
+
+export async function runImport(): Promise<void> {
+  let result: ImportResult;
+  try {
+    result = (await libraryApi.importFromToneVault()) as ImportResult;
+  } catch (failure) {
+    toast.error(failureText(failure, IMPORT_FAILED));
+    return;
+  }
+  if (result.kind === "imported") {
+    checklist.tick("tones");
+    toast.success(importedPhrase(result));
+  } else if (result.kind === "nothingInVault") {
+    toast.error(NOTHING_IN_VAULT);
+  } else {
+    toast.error(IMPORT_FAILED);
+  }
+}

@@ -1,0 +1,51 @@
+// The import entry of the Library view: runs the import when signed in, else
+// asks for the sign-in first; also answers the welcome's "import" request.
+import { useEffect, useRef, useState } from "react";
+import { startRequestStore, startRequests } from "../../core/onboarding";
+import { useStore } from "../../core/store";
+import type { AuthStatus } from "../../core/types";
+import { SignInDialog } from "../settings/SignInDialog";
+import { importLabel, runImport } from "./importAction";
+
+export function useImportAction(auth: AuthStatus | undefined) {
+  const [importing, setImporting] = useState(false);
+  const [signInOpen, setSignInOpen] = useState(false);
+  const alive = useRef(true);
+  useEffect(() => {
+    alive.current = true;
+    return () => {
+      alive.current = false;
+    };
+  }, []);
+
+  const importNow = () => {
+    setImporting(true);
+    // An import outlives the view: its toast and tick still come.
+    void runImport().finally(() => alive.current && setImporting(false));
+  };
+  const start = (status: AuthStatus | undefined) => (status?.isSignedIn ? importNow() : setSignInOpen(true));
+
+  const { pending } = useStore(startRequestStore);
+  useEffect(() => {
+    if (pending === "import" && startRequests.consume("import")) start(auth);
+    // Only a newly placed request starts an import, with the status known then.
+  }, [pending]);
+
+  const signedIn = auth?.isSignedIn ?? false;
+  return {
+    importing,
+    label: importLabel(importing, signedIn),
+    signedIn,
+    start: () => start(auth),
+    signIn: (
+      <SignInDialog
+        open={signInOpen && auth !== undefined}
+        onClose={() => setSignInOpen(false)}
+        onSuccess={() => {
+          setSignInOpen(false);
+          importNow();
+        }}
+      />
+    ),
+  };
+}
