@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { navItem, pauseClock, tonePayload } from "./ampFixture";
+import { argsOf, navItem, pauseClock, tonePayload } from "./ampFixture";
 import { openPage, type OpenOptions, type OpenPage } from "./fixture";
 
 const signedIn = {
@@ -81,6 +81,25 @@ describe("welcome dialog", () => {
     await button(app, "Import and start playing").click();
     await dialog(app).waitFor({ state: "detached" });
     expect(await app.calls("durud_start_scan")).toEqual([]);
+  });
+
+  it.each(["light", "dark"] as const)("signed out, importing asks for a sign-in first, then goes on to the import (%s)", async (colorScheme) => {
+    const signedOut = { ...signedIn, phase: "signedOut", isSignedIn: false, accountEmail: null, fullName: null };
+    const app = await openFirstRun({ colorScheme, answers: { pg_status: { value: signedOut }, pg_log_in: { value: true } } });
+    await button(app, "Get Started").click();
+    await app.page.getByRole("button", { name: /Import my tones, then play/ }).click();
+    expect(await step(app)).toBe("login");
+    const logIn = button(app, "Log In");
+    await logIn.waitFor();
+    expect(await logIn.isDisabled()).toBe(true);
+    await app.page.getByLabel("Email").fill("ana@example.com");
+    await app.page.getByLabel("Password").fill("secret");
+    expect(await logIn.isDisabled()).toBe(false);
+    await app.screenshot(`welcome-login-${colorScheme}`);
+    await logIn.click();
+    await expect.poll(() => step(app)).toBe("import");
+    expect(await argsOf(app, "pg_log_in")).toEqual([{ email: "ana@example.com", password: "secret" }]);
+    await app.screenshot(`welcome-import-${colorScheme}`);
   });
 
   it("Start scanning waits for the box, then shows the Durud view and scans", async () => {

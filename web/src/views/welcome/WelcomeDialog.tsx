@@ -3,7 +3,8 @@ import { liveAuthStatus } from "../../core/liveSnapshot";
 import { welcome, welcomeStore } from "../../core/onboarding";
 import { useStore } from "../../core/store";
 import { Dialog, DialogContent } from "../../ui/dialog";
-import { ChooseStep, ImportStep, LoginStep, PlayStep, WelcomeTips, type WelcomeStep } from "./WelcomeSteps";
+import { LoginStep } from "./LoginStep";
+import { ChooseStep, ImportStep, PlayStep, WelcomeTips, type WelcomeStep } from "./WelcomeSteps";
 
 function WelcomeFlow({ finish, statistics, onStatisticsChange }: { finish: () => void; statistics: boolean; onStatisticsChange: (on: boolean) => void }) {
   const [step, go] = useState<WelcomeStep>("welcome");

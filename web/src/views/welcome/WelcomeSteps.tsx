@@ -164,15 +164,3 @@ export function ImportStep({ go, finish }: StepProps) {
     </StepFrame>
   );
 }
-
-/** Sign-in before the import. */
-export function LoginStep({ go }: StepProps) {
-  return (
-    <StepFrame title="Sign in with Parrow Gate">
-      <DialogDescription>Browse and sync tones from ToneHarbor with your Parrow Gate account.</DialogDescription>
-      <Button variant="ghost" onClick={() => go("choose")}>
-        Back
-      </Button>
-    </StepFrame>
-  );
-}
