@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { navItem, pauseClock, tonePayload } from "./ampFixture";
+import { argsOf, navItem, pauseClock, tonePayload } from "./ampFixture";
 import { openPage, type OpenOptions, type OpenPage } from "./fixture";
 
 const signedIn = {
@@ -43,14 +43,17 @@ describe("welcome dialog", () => {
     await app.screenshot(`welcome-play-${colorScheme}`);
   });
 
-  it("Escape finishes with the statistics choice and no start request", async () => {
+  it("Escape on the sign-in step finishes with the statistics choice and no start request", async () => {
     const app = await openFirstRun();
     await app.page.getByRole("checkbox", { name: "Share anonymous statistics" }).click();
     await button(app, "Get Started").click();
+    await app.page.getByRole("button", { name: /Import my tones, then play/ }).click();
+    expect(await step(app)).toBe("login");
     await app.page.keyboard.press("Escape");
     await dialog(app).waitFor({ state: "detached" });
     expect([await stored(app, "analytics_enabled"), await stored(app, "has_seen_welcome_tips")]).toEqual(["false", "true"]);
     expect(await app.calls("durud_start_scan")).toEqual([]);
+    expect(await app.page.evaluate(() => document.querySelector("[data-slot=view]")?.getAttribute("data-view"))).toBe("library");
     await app.page.reload();
     await app.page.locator("[data-slot=top-bar]").waitFor();
     expect(await dialog(app).count()).toBe(0);
@@ -78,6 +81,25 @@ describe("welcome dialog", () => {
     await button(app, "Import and start playing").click();
     await dialog(app).waitFor({ state: "detached" });
     expect(await app.calls("durud_start_scan")).toEqual([]);
+  });
+
+  it.each(["light", "dark"] as const)("signed out, importing asks for a sign-in first, then goes on to the import (%s)", async (colorScheme) => {
+    const signedOut = { ...signedIn, phase: "signedOut", isSignedIn: false, accountEmail: null, fullName: null };
+    const app = await openFirstRun({ colorScheme, answers: { pg_status: { value: signedOut }, pg_log_in: { value: true } } });
+    await button(app, "Get Started").click();
+    await app.page.getByRole("button", { name: /Import my tones, then play/ }).click();
+    expect(await step(app)).toBe("login");
+    const logIn = button(app, "Log In");
+    await logIn.waitFor();
+    expect(await logIn.isDisabled()).toBe(true);
+    await app.page.getByLabel("Email").fill("ana@example.com");
+    await app.page.getByLabel("Password").fill("secret");
+    expect(await logIn.isDisabled()).toBe(false);
+    await app.screenshot(`welcome-login-${colorScheme}`);
+    await logIn.click();
+    await expect.poll(() => step(app)).toBe("import");
+    expect(await argsOf(app, "pg_log_in")).toEqual([{ email: "ana@example.com", password: "secret" }]);
+    await app.screenshot(`welcome-import-${colorScheme}`);
   });
 
   it("Start scanning waits for the box, then shows the Durud view and scans", async () => {

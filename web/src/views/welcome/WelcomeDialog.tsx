@@ -3,6 +3,7 @@ import { liveAuthStatus } from "../../core/liveSnapshot";
 import { welcome, welcomeStore } from "../../core/onboarding";
 import { useStore } from "../../core/store";
 import { Dialog, DialogContent } from "../../ui/dialog";
+import { LoginStep } from "./LoginStep";
 import { ChooseStep, ImportStep, PlayStep, WelcomeTips, type WelcomeStep } from "./WelcomeSteps";
 
 function WelcomeFlow({ finish, statistics, onStatisticsChange }: { finish: () => void; statistics: boolean; onStatisticsChange: (on: boolean) => void }) {
@@ -15,6 +16,7 @@ function WelcomeFlow({ finish, statistics, onStatisticsChange }: { finish: () =>
       {step === "welcome" && <WelcomeTips {...props} statistics={statistics} onStatisticsChange={onStatisticsChange} />}
       {step === "choose" && <ChooseStep {...props} signedIn={signedIn} />}
       {step === "play" && <PlayStep {...props} />}
+      {step === "login" && <LoginStep {...props} />}
       {step === "import" && <ImportStep {...props} />}
     </div>
   );
