@@ -30,6 +30,7 @@ import type { ToneHandlers } from "./toneHandlers";
 import { ToneRow } from "./ToneRow";
 import { createUndoController } from "./undoController";
 import { useImportAction } from "./useImportAction";
+import { useLibraryNotice } from "./libraryNotice";
 import { useLibraryPrefs } from "./useLibraryPrefs";
 import { useToneSelection } from "./useToneSelection";
 import { railCounts, searchQuery, sortCategories, visibleRecents, visibleTones, type Rail } from "./visibleTones";
@@ -63,6 +64,7 @@ export function LibraryView() {
   const [categoryRequest, setCategoryRequest] = useState<CategoryDialogRequest | null>(null);
   const [managerOpen, setManagerOpen] = useState(false);
   useLastErrorToasts(status?.lastError);
+  useLibraryNotice(status?.notice);
 
   const query = searchQuery(searchText);
   const categories = useMemo(() => sortCategories(status?.categories ?? []), [status]);
