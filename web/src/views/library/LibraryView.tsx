@@ -24,7 +24,7 @@ import { LibraryHeader } from "./LibraryHeader";
 import { LibrarySidebar } from "./LibrarySidebar";
 import { libraryOverlayFlags } from "./overlayFlags";
 import { ToneCard } from "./ToneCard";
-import { DeleteTonesDialog, RenameDialog } from "./ToneDialogs";
+import { DeleteTonesDialog, RenameToneDialog } from "./ToneDialogs";
 import { ToneDetails } from "./ToneDetails";
 import type { ToneHandlers } from "./toneHandlers";
 import { ToneRow } from "./ToneRow";
@@ -210,7 +210,7 @@ export function LibraryView() {
         />
       )}
       {undoState.current && <UndoBar message={undoState.current.message} onUndo={undo.undo} />}
-      <RenameDialog tone={renaming} onClose={() => setRenaming(null)} onRename={(tone, name) => void actions.rename(tone, name)} />
+      <RenameToneDialog tone={renaming} onClose={() => setRenaming(null)} onRename={(tone, name) => void actions.rename(tone, name)} />
       <DeleteTonesDialog
         ids={deleting}
         onClose={() => setDeleting(null)}
