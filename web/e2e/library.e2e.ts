@@ -163,6 +163,31 @@ describe("library failures", () => {
     await toasts(app, "The disk is full.").waitFor();
   });
 
+  it("an opening notice shows once for the run and stays until dismissed", async () => {
+    const notice = "Your library could not be read. It was moved to library.json.bad.";
+    const app = await openLibrary({ library_status: { value: library({ notice }) } });
+    await toasts(app, notice).waitFor();
+    await app.emit("library:status", library({ notice }));
+    await app.page.clock.runFor(60_000);
+    expect(await toasts(app, notice).count()).toBe(1);
+    await app.page.locator("[data-slot=sidebar-menu-button][data-view=browse]").click();
+    await app.page.locator("[data-slot=sidebar-menu-button][data-view=library]").click();
+    expect(await toasts(app, notice).count()).toBe(1);
+    await toasts(app, notice).getByRole("button", { name: "Close toast" }).click();
+    await toasts(app, notice).waitFor({ state: "detached" });
+    await app.page.locator("[data-slot=sidebar-menu-button][data-view=browse]").click();
+    await app.page.locator("[data-slot=sidebar-menu-button][data-view=library]").click();
+    await app.emit("library:status", library({ notice, lastError: "The disk is full." }));
+    await toasts(app, "The disk is full.").waitFor();
+    expect(await toasts(app, notice).count()).toBe(0);
+  });
+
+  it("a status without a notice shows no warning", async () => {
+    const app = await openLibrary({ library_status: { value: library({ lastError: "The disk is full." }) } });
+    await toasts(app, "The disk is full.").waitFor();
+    expect(await app.page.locator("[data-sonner-toast][data-type=warning]").count()).toBe(0);
+  });
+
   it("a rename failing twice with the same text shows two error toasts", async () => {
     const app = await openLibrary({ library_rename_tone: { error: "No space left on device." } });
     const rename = async (name: string) => {

@@ -1,6 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { argsOf, navItem, pauseClock, tonePayload } from "./ampFixture";
 import { openPage, type OpenOptions, type OpenPage } from "./fixture";
+import { toasts } from "./libraryPage";
 
 const signedIn = {
   phase: "signedIn",
@@ -164,5 +165,21 @@ describe("checklist", () => {
     await button(app, "Dismiss getting started").click();
     await app.page.locator("[data-slot=checklist]").waitFor({ state: "detached" });
     expect(JSON.parse((await stored(app, "onboarding_checklist_v1"))!)).toMatchObject({ dismissed: true, durud: true });
+  });
+});
+
+describe("requests handed to the views", () => {
+  const imported = { value: { kind: "imported", vault: 3, alreadyInLibrary: 4, favorites: 2 } };
+  const importCalls = async (app: OpenPage) => (await app.calls("library_import_from_tonevault")).length;
+
+  it("signed in, the welcome's import runs in the Library once", async () => {
+    const app = await openFirstRun({ answers: { pg_status: { value: signedIn }, library_import_from_tonevault: imported } });
+    await button(app, "Get Started").click();
+    await app.page.getByRole("button", { name: /Import my tones, then play/ }).click();
+    await button(app, "Import and start playing").click();
+    await toasts(app, "Imported 5 new tones. 4 already in Brindmoor.").waitFor();
+    await navItem(app, "browse").click();
+    await navItem(app, "library").click();
+    expect(await importCalls(app)).toBe(1);
   });
 });

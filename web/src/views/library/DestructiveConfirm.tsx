@@ -1,13 +1,4 @@
-import {
-  ConfirmDialog,
-  ConfirmDialogAction,
-  ConfirmDialogCancel,
-  ConfirmDialogContent,
-  ConfirmDialogDescription,
-  ConfirmDialogFooter,
-  ConfirmDialogHeader,
-  ConfirmDialogTitle,
-} from "../../ui/confirm-dialog";
+import { DestructiveConfirm as Confirm } from "../../ui/destructive-confirm";
 
 interface DestructiveConfirmProps {
   open: boolean;
@@ -18,22 +9,7 @@ interface DestructiveConfirmProps {
   onConfirm: () => void;
 }
 
-/** A question before something is removed: "Cancel" and the removing action in the destructive colour. */
-export function DestructiveConfirm({ open, title, text, action, onClose, onConfirm }: DestructiveConfirmProps) {
-  return (
-    <ConfirmDialog open={open} onOpenChange={(next) => !next && onClose()}>
-      <ConfirmDialogContent>
-        <ConfirmDialogHeader>
-          <ConfirmDialogTitle>{title}</ConfirmDialogTitle>
-          <ConfirmDialogDescription>{text}</ConfirmDialogDescription>
-        </ConfirmDialogHeader>
-        <ConfirmDialogFooter>
-          <ConfirmDialogCancel>Cancel</ConfirmDialogCancel>
-          <ConfirmDialogAction className="bg-destructive text-white hover:bg-destructive/90" onClick={onConfirm}>
-            {action}
-          </ConfirmDialogAction>
-        </ConfirmDialogFooter>
-      </ConfirmDialogContent>
-    </ConfirmDialog>
-  );
+/** The library's removal question: its action in the solid destructive colour. */
+export function DestructiveConfirm({ text, ...props }: DestructiveConfirmProps) {
+  return <Confirm description={text} actionClassName="bg-destructive text-white hover:bg-destructive/90" {...props} />;
 }

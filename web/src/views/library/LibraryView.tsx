@@ -24,12 +24,13 @@ import { LibraryHeader } from "./LibraryHeader";
 import { LibrarySidebar } from "./LibrarySidebar";
 import { libraryOverlayFlags } from "./overlayFlags";
 import { ToneCard } from "./ToneCard";
-import { DeleteTonesDialog, RenameDialog } from "./ToneDialogs";
+import { DeleteTonesDialog, RenameToneDialog } from "./ToneDialogs";
 import { ToneDetails } from "./ToneDetails";
 import type { ToneHandlers } from "./toneHandlers";
 import { ToneRow } from "./ToneRow";
 import { createUndoController } from "./undoController";
 import { useImportAction } from "./useImportAction";
+import { useLibraryNotice } from "./libraryNotice";
 import { useLibraryPrefs } from "./useLibraryPrefs";
 import { useToneSelection } from "./useToneSelection";
 import { railCounts, searchQuery, sortCategories, visibleRecents, visibleTones, type Rail } from "./visibleTones";
@@ -63,6 +64,7 @@ export function LibraryView() {
   const [categoryRequest, setCategoryRequest] = useState<CategoryDialogRequest | null>(null);
   const [managerOpen, setManagerOpen] = useState(false);
   useLastErrorToasts(status?.lastError);
+  useLibraryNotice(status?.notice);
 
   const query = searchQuery(searchText);
   const categories = useMemo(() => sortCategories(status?.categories ?? []), [status]);
@@ -208,7 +210,7 @@ export function LibraryView() {
         />
       )}
       {undoState.current && <UndoBar message={undoState.current.message} onUndo={undo.undo} />}
-      <RenameDialog tone={renaming} onClose={() => setRenaming(null)} onRename={(tone, name) => void actions.rename(tone, name)} />
+      <RenameToneDialog tone={renaming} onClose={() => setRenaming(null)} onRename={(tone, name) => void actions.rename(tone, name)} />
       <DeleteTonesDialog
         ids={deleting}
         onClose={() => setDeleting(null)}

@@ -1,43 +1,17 @@
 // The rename dialog and the delete confirmation of library tones.
-import { useState, type FormEvent } from "react";
 import type { UserTone } from "../../core/types";
-import { Button } from "../../ui/button";
-import { Dialog, DialogContent, DialogFooter, DialogHeader, DialogTitle } from "../../ui/dialog";
-import { Input } from "../../ui/input";
+import { RenameDialog } from "../../ui/rename-dialog";
 import { DestructiveConfirm } from "./DestructiveConfirm";
 
-export function RenameDialog({ tone, onClose, onRename }: { tone: UserTone | null; onClose: () => void; onRename: (tone: UserTone, name: string) => void }) {
+export function RenameToneDialog({ tone, onClose, onRename }: { tone: UserTone | null; onClose: () => void; onRename: (tone: UserTone, name: string) => void }) {
   return (
-    <Dialog open={tone !== null} onOpenChange={(open) => !open && onClose()}>
-      <DialogContent aria-describedby={undefined}>{tone && <RenameForm key={tone.id} tone={tone} onClose={onClose} onRename={onRename} />}</DialogContent>
-    </Dialog>
-  );
-}
-
-function RenameForm({ tone, onClose, onRename }: { tone: UserTone; onClose: () => void; onRename: (tone: UserTone, name: string) => void }) {
-  const [name, setName] = useState(tone.name);
-  const trimmed = name.trim();
-  const submit = (event: FormEvent) => {
-    event.preventDefault();
-    if (trimmed === "") return;
-    onClose();
-    if (trimmed !== tone.name) onRename(tone, trimmed);
-  };
-  return (
-    <form onSubmit={submit} className="grid gap-4">
-      <DialogHeader>
-        <DialogTitle>Rename Tone</DialogTitle>
-      </DialogHeader>
-      <Input autoFocus aria-label="Tone name" value={name} onChange={(event) => setName(event.target.value)} />
-      <DialogFooter>
-        <Button type="button" variant="outline" onClick={onClose}>
-          Cancel
-        </Button>
-        <Button type="submit" disabled={trimmed === ""}>
-          Save
-        </Button>
-      </DialogFooter>
-    </form>
+    <RenameDialog
+      subject={tone}
+      title="Rename Tone"
+      fieldLabel="Tone name"
+      onClose={onClose}
+      onRename={(name) => tone && name !== tone.name && onRename(tone, name)}
+    />
   );
 }
 

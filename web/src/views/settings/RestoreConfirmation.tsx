@@ -1,14 +1,4 @@
-import { buttonVariants } from "../../ui/button";
-import {
-  ConfirmDialog,
-  ConfirmDialogAction,
-  ConfirmDialogCancel,
-  ConfirmDialogContent,
-  ConfirmDialogDescription,
-  ConfirmDialogFooter,
-  ConfirmDialogHeader,
-  ConfirmDialogTitle,
-} from "../../ui/confirm-dialog";
+import { DestructiveConfirm } from "../../ui/destructive-confirm";
 import { backupLabel, type BackupInfo } from "./backupTexts";
 
 /** Asks before a backup replaces the library; open while a backup is chosen. */
@@ -22,23 +12,15 @@ export function RestoreConfirmation({
   onConfirm: (backup: BackupInfo) => void;
 }) {
   return (
-    <ConfirmDialog open={backup !== null} onOpenChange={(open) => !open && onCancel()}>
-      {backup && (
-        <ConfirmDialogContent>
-          <ConfirmDialogHeader>
-            <ConfirmDialogTitle>Restore the backup from {backupLabel(backup)}?</ConfirmDialogTitle>
-            <ConfirmDialogDescription>
-              Your current library is replaced with the backup. Use Back Up Now first if you want to keep it.
-            </ConfirmDialogDescription>
-          </ConfirmDialogHeader>
-          <ConfirmDialogFooter>
-            <ConfirmDialogCancel>Cancel</ConfirmDialogCancel>
-            <ConfirmDialogAction className={buttonVariants({ variant: "destructive" })} onClick={() => onConfirm(backup)}>
-              Replace Library
-            </ConfirmDialogAction>
-          </ConfirmDialogFooter>
-        </ConfirmDialogContent>
-      )}
-    </ConfirmDialog>
+    backup && (
+      <DestructiveConfirm
+        open
+        title={`Restore the backup from ${backupLabel(backup)}?`}
+        description="Your current library is replaced with the backup. Use Back Up Now first if you want to keep it."
+        action="Replace Library"
+        onClose={onCancel}
+        onConfirm={() => onConfirm(backup)}
+      />
+    )
   );
 }
