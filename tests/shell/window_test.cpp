@@ -14,9 +14,9 @@ namespace {
 
 namespace asio = boost::asio;
 
-std::string wait_for_summary(const std::string& text) {
+std::string wait_for_tone_count(const std::string& text) {
     return "const want = " + std::string("'") + text + "';" + R"JS(
-      const read = () => document.querySelector('[data-slot="library-summary"]')?.textContent;
+      const read = () => document.querySelector('[data-slot="library-rail"] [data-slot="rail-count"]')?.textContent;
       if (read() === want) return want;
       return await new Promise((resolve) => {
         const observer = new MutationObserver(() => {
@@ -24,6 +24,22 @@ std::string wait_for_summary(const std::string& text) {
         });
         observer.observe(document, { subtree: true, childList: true, characterData: true });
       });)JS";
+}
+
+// A library status as the core publishes it, holding `count` plain tones.
+std::string library_status_json(int count) {
+    std::string tones;
+    for (int i = 0; i < count; ++i) {
+        const std::string id = "t" + std::to_string(i);
+        if (i > 0) tones += ",";
+        tones += R"({"id":")" + id + R"(","name":")" + id + R"(","createdAt":1760000000,"updatedAt":1760000000,)"
+                 R"("payload":{"bpm":null,"loudness":null,"extraGain":null,"sigpath":[],)"
+                 R"("meta":{"name":")" + id + R"(","icon":"","description":"","version":"","id":""}},)"
+                 R"("ampCategory":"clean","isFavorited":false,"sourceMetaId":"","cloudId":null,)"
+                 R"("cloudUpdatedAt":null,"categoryId":null})";
+    }
+    return R"({"tones":[)" + tones +
+           R"(],"categories":[],"recents":[],"sort":"lastUpdated","lastError":null,"notice":null})";
 }
 
 // Replaces the page's event hook with a counter of deliveries.
@@ -35,7 +51,7 @@ TEST_F(WindowTest, ThePageCallsCommandsAndHearsEventsFromRuntimeThreads) {
     const auto main_thread = std::this_thread::get_id();
     commands.add("library_status", [&](std::string) -> asio::awaitable<CommandResult> {
         command_thread = std::this_thread::get_id();
-        co_return std::string(R"({"tones":[{},{}],"categories":[]})");
+        co_return library_status_json(2);
     });
     commands.add("library_save_tone", [](std::string args) -> asio::awaitable<CommandResult> {
         co_return std::unexpected("Could not save " + args + ".");
@@ -51,13 +67,12 @@ TEST_F(WindowTest, ThePageCallsCommandsAndHearsEventsFromRuntimeThreads) {
     run_window(
         window_settings(),
         {
-            {"page shows the command's answer", wait_for_summary("Your library holds 2 tones."),
-             "\"Your library holds 2 tones.\""},
+            {"page shows the command's answer", wait_for_tone_count("2"), "\"2\""},
             {"event from a runtime thread reaches the page listener",
-             wait_for_summary("Your library holds 3 tones."), "\"Your library holds 3 tones.\"",
+             wait_for_tone_count("3"), "\"3\"",
              [&] {
                  asio::post(runtime.executor(),
-                            [&] { app().events().emit("library:status", R"({"tones":[{},{},{}]})"); });
+                            [&] { app().events().emit("library:status", library_status_json(3)); });
              }},
             {"failing command rejects with its text", post("library_save_tone", "{ name: 'Warm' }"),
              R"([false,"Could not save {\"name\":\"Warm\"}."])"},

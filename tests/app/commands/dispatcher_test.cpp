@@ -65,9 +65,7 @@ INSTANTIATE_TEST_SUITE_P(Names, UnknownNames,
                          ::testing::Values(UnknownName{"ui_lo"},
                                            UnknownName{"library_migrate_toneharbor_favoritess"},
                                            UnknownName{"durud_connecx"}, UnknownName{"Durud_Connect"},
-                                           UnknownName{"UI_LOG"},
-                                           // a table row whose body lands with a later area
-                                           UnknownName{"mellix_state"}));
+                                           UnknownName{"UI_LOG"}));
 
 TEST_F(CommandFixture, AMissingStateObjectRejectsBeforeTheArgumentsAreRead) {
     EXPECT_EQ(call("durud_connect", R"({"deviceId":5})"),
