@@ -1,5 +1,6 @@
 #include "adapters/ble/fake_central.hpp"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace brindmoor::adapters::testing {
@@ -124,7 +125,11 @@ FakePeripheral& FakeAdapter::add(const std::string& id, std::optional<Advertised
 }
 
 void FakeAdapter::forget(const std::string& id) {
-    std::erase_if(peripherals_, [&](const auto& peripheral) { return device_id(peripheral->address()) == id; });
+    const auto gone = std::ranges::stable_partition(
+        peripherals_, [&](const auto& peripheral) { return device_id(peripheral->address()) != id; });
+    // Kept alive: tests still read what the old handle was asked.
+    forgotten_.insert(forgotten_.end(), gone.begin(), gone.end());
+    peripherals_.erase(gone.begin(), gone.end());
     report(CentralEvent{CentralEvent::Removed{address_of(id)}});
 }
 

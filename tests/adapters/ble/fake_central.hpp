@@ -146,6 +146,7 @@ public:
 
 private:
     std::vector<std::shared_ptr<FakePeripheral>> peripherals_;
+    std::vector<std::shared_ptr<FakePeripheral>> forgotten_;
 };
 
 class FakeCentral final : public BleCentral {

@@ -174,7 +174,17 @@ class FileThatCannotBeRead : public FileLibraryStoreTest, public ::testing::With
     }
 };
 
+// The sanitizers' own checks need free descriptors (they probe memory through a pipe).
+#ifdef __SANITIZE_ADDRESS__
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
 TEST_P(FileThatCannotBeRead, StaysInPlaceAndSavesAreRefusedNamingIt) {
+    if (kSanitized && std::string_view(GetParam().what) == "no_descriptors_left") {
+        GTEST_SKIP() << "a sanitized build cannot run without free descriptors";
+    }
     const std::string content = R"({"tones":[],"categories":[],"sort":"name","seeded_default_categories":true})";
     write_file(path, content);
     GetParam().prepare(folder.path(), path);
