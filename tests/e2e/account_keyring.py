@@ -128,7 +128,11 @@ def sign_in(driver):
     assert [tone["id"] for tone in page["tones"]] == ["liked-1"], page
     assert page["tones"][0]["activeEffects"] == ["Drive", "Delay"], page
     imported = invoke(driver, "library_import_from_tonevault")
-    assert imported == {"kind": "imported", "vault": 1, "alreadyInLibrary": 0, "favorites": 1}, imported
+    # Once signed in the page moves liked tones in by itself, so the import may find this one there already.
+    assert imported["favorites"] in (0, 1), imported
+    assert imported == {"kind": "imported", "vault": 1, "alreadyInLibrary": 0, "favorites": imported["favorites"]}, imported
+    liked = [tone for tone in invoke(driver, "library_status")["tones"] if tone["cloudId"] == "liked-1"]
+    assert len(liked) == 1, liked
     print("browsed the liked tones and imported:", imported)
 
 
