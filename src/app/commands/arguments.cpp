@@ -17,21 +17,21 @@ std::expected<Arguments, std::string> read_arguments(const CommandRow& row, std:
     const auto parsed = json::parse_json_value(args_json);
     const json::Object* object = parsed ? parsed->as_object() : nullptr;
     values.reserve(row.arguments.size());
-    for (const ArgSpec& spec : row.arguments) {
-        const json::Value* value = object != nullptr ? object->find(spec.key) : nullptr;
+    for (const ArgumentSlot& argument : row.arguments) {
+        const json::Value* value = object != nullptr ? object->find(argument.key) : nullptr;
         if (value == nullptr || value->is_null()) {
-            if (auto absent = absent_argument(spec.kind)) {
+            if (auto absent = absent_argument(argument.kind)) {
                 values.push_back(std::move(*absent));
                 continue;
             }
         }
         if (value == nullptr) {
             const std::string reason =
-                "command " + std::string(row.name) + " missing required key " + std::string(spec.key);
-            return std::unexpected(invalid_args_text(spec.key, row.name, reason));
+                "command " + std::string(row.name) + " missing required key " + std::string(argument.key);
+            return std::unexpected(invalid_args_text(argument.key, row.name, reason));
         }
-        auto read = read_argument(spec.kind, *value);
-        if (!read) return std::unexpected(invalid_args_text(spec.key, row.name, read.error()));
+        auto read = read_argument(argument.kind, *value);
+        if (!read) return std::unexpected(invalid_args_text(argument.key, row.name, read.error()));
         values.push_back(std::move(*read));
     }
     return Arguments(row, std::move(values));

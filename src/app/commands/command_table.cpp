@@ -9,7 +9,7 @@ namespace {
 
 using K = ArgKind;
 using States = std::span<const std::string_view>;
-using Args = std::span<const ArgSpec>;
+using Args = std::span<const ArgumentSlot>;
 
 constexpr std::array<std::string_view, 1> durud{"durud"};
 constexpr std::array<std::string_view, 1> library{"library"};
@@ -26,56 +26,56 @@ constexpr std::array<std::string_view, 2> conversation_history{"conversation", "
 constexpr std::array<std::string_view, 1> history{"history"};
 constexpr std::array<std::string_view, 1> paths{"paths"};
 
-constexpr std::array<ArgSpec, 1> device_id{{{"deviceId", K::text}}};
-constexpr std::array<ArgSpec, 3> send_parameter{
+constexpr std::array<ArgumentSlot, 1> device_id{{{"deviceId", K::text}}};
+constexpr std::array<ArgumentSlot, 3> send_parameter{
     {{"dspId", K::text}, {"index", K::unsigned_word}, {"value", K::f32}}};
-constexpr std::array<ArgSpec, 2> toggle_effect{{{"dspId", K::text}, {"active", K::flag}}};
-constexpr std::array<ArgSpec, 3> swap_effect{
+constexpr std::array<ArgumentSlot, 2> toggle_effect{{{"dspId", K::text}, {"active", K::flag}}};
+constexpr std::array<ArgumentSlot, 3> swap_effect{
     {{"oldDspId", K::text}, {"newDspId", K::text}, {"params", K::optional_f32_list}}};
-constexpr std::array<ArgSpec, 2> send_tone{{{"payload", K::tone_payload}, {"name", K::text}}};
-constexpr std::array<ArgSpec, 3> save_tone{
+constexpr std::array<ArgumentSlot, 2> send_tone{{{"payload", K::tone_payload}, {"name", K::text}}};
+constexpr std::array<ArgumentSlot, 3> save_tone{
     {{"name", K::text}, {"payload", K::tone_payload}, {"sourceMetaId", K::text}}};
-constexpr std::array<ArgSpec, 3> update_tone{
+constexpr std::array<ArgumentSlot, 3> update_tone{
     {{"id", K::text}, {"name", K::text}, {"payload", K::tone_payload}}};
-constexpr std::array<ArgSpec, 6> save_cloud_tone{{{"name", K::text},
+constexpr std::array<ArgumentSlot, 6> save_cloud_tone{{{"name", K::text},
                                                   {"payload", K::tone_payload},
                                                   {"cloudId", K::text},
                                                   {"cloudUpdatedAt", K::optional_f64},
                                                   {"cloudCategoryName", K::text},
                                                   {"isFavorited", K::flag}}};
-constexpr std::array<ArgSpec, 2> id_name{{{"id", K::text}, {"name", K::text}}};
-constexpr std::array<ArgSpec, 1> ids{{{"ids", K::text_list}}};
-constexpr std::array<ArgSpec, 2> set_favorited{{{"ids", K::text_list}, {"favorited", K::flag}}};
-constexpr std::array<ArgSpec, 2> assign_category{{{"ids", K::text_list}, {"categoryId", K::optional_text}}};
-constexpr std::array<ArgSpec, 1> sort{{{"sort", K::library_sort}}};
-constexpr std::array<ArgSpec, 3> create_category{
+constexpr std::array<ArgumentSlot, 2> id_name{{{"id", K::text}, {"name", K::text}}};
+constexpr std::array<ArgumentSlot, 1> ids{{{"ids", K::text_list}}};
+constexpr std::array<ArgumentSlot, 2> set_favorited{{{"ids", K::text_list}, {"favorited", K::flag}}};
+constexpr std::array<ArgumentSlot, 2> assign_category{{{"ids", K::text_list}, {"categoryId", K::optional_text}}};
+constexpr std::array<ArgumentSlot, 1> sort{{{"sort", K::library_sort}}};
+constexpr std::array<ArgumentSlot, 3> create_category{
     {{"name", K::text}, {"iconName", K::text}, {"colorKey", K::text}}};
-constexpr std::array<ArgSpec, 4> update_category{
+constexpr std::array<ArgumentSlot, 4> update_category{
     {{"id", K::text}, {"name", K::text}, {"iconName", K::text}, {"colorKey", K::text}}};
-constexpr std::array<ArgSpec, 1> id_text{{{"id", K::text}}};
-constexpr std::array<ArgSpec, 1> backfill{{{"cloudCategoryNamesByToneId", K::text_map}}};
-constexpr std::array<ArgSpec, 1> tone_ref{{{"tone", K::tone_ref}}};
-constexpr std::array<ArgSpec, 1> filter{{{"filter", K::category_filter}}};
-constexpr std::array<ArgSpec, 1> path{{{"path", K::text}}};
-constexpr std::array<ArgSpec, 2> log_in{{{"email", K::text}, {"password", K::text}}};
-constexpr std::array<ArgSpec, 3> browse_tones{
+constexpr std::array<ArgumentSlot, 1> id_text{{{"id", K::text}}};
+constexpr std::array<ArgumentSlot, 1> backfill{{{"cloudCategoryNamesByToneId", K::text_map}}};
+constexpr std::array<ArgumentSlot, 1> tone_ref{{{"tone", K::tone_ref}}};
+constexpr std::array<ArgumentSlot, 1> filter{{{"filter", K::category_filter}}};
+constexpr std::array<ArgumentSlot, 1> path{{{"path", K::text}}};
+constexpr std::array<ArgumentSlot, 2> log_in{{{"email", K::text}, {"password", K::text}}};
+constexpr std::array<ArgumentSlot, 3> browse_tones{
     {{"page", K::u32}, {"keyword", K::optional_text}, {"pageSize", K::optional_u32}}};
-constexpr std::array<ArgSpec, 5> browse_scope{{{"scope", K::text},
+constexpr std::array<ArgumentSlot, 5> browse_scope{{{"scope", K::text},
                                                {"collectionId", K::optional_text},
                                                {"page", K::u32},
                                                {"keyword", K::optional_text},
                                                {"pageSize", K::optional_u32}}};
-constexpr std::array<ArgSpec, 4> mellix_submit{{{"prompt", K::text},
+constexpr std::array<ArgumentSlot, 4> mellix_submit{{{"prompt", K::text},
                                                 {"ampPayload", K::optional_tone_payload},
                                                 {"deviceName", K::optional_text},
                                                 {"locale", K::text}}};
-constexpr std::array<ArgSpec, 1> conversation_id{{{"id", K::i64}}};
-constexpr std::array<ArgSpec, 2> conversation_title{{{"id", K::i64}, {"title", K::text}}};
-constexpr std::array<ArgSpec, 3> share_tone{
+constexpr std::array<ArgumentSlot, 1> conversation_id{{{"id", K::i64}}};
+constexpr std::array<ArgumentSlot, 2> conversation_title{{{"id", K::i64}, {"title", K::text}}};
+constexpr std::array<ArgumentSlot, 3> share_tone{
     {{"id", K::text}, {"name", K::text}, {"tones", K::shared_tone_entries}}};
-constexpr std::array<ArgSpec, 2> upload_diagnostics{
+constexpr std::array<ArgumentSlot, 2> upload_diagnostics{
     {{"firmwareVersion", K::optional_text}, {"ampModel", K::optional_text}}};
-constexpr std::array<ArgSpec, 2> ui_log{{{"tag", K::text}, {"message", K::text}}};
+constexpr std::array<ArgumentSlot, 2> ui_log{{{"tag", K::text}, {"message", K::text}}};
 
 constexpr Mode now = Mode::immediate;
 constexpr Mode task = Mode::task;
@@ -163,7 +163,7 @@ const CommandRow* find_command(std::string_view name) {
 }
 
 std::size_t argument_index(const CommandRow& row, std::string_view key) {
-    const auto found = std::ranges::find(row.arguments, key, &ArgSpec::key);
+    const auto found = std::ranges::find(row.arguments, key, &ArgumentSlot::key);
     if (found == row.arguments.end()) std::abort();  // a body asked for a key its row lacks
     return static_cast<std::size_t>(found - row.arguments.begin());
 }

@@ -38,7 +38,7 @@ enum class ArgKind : std::uint8_t {
     shared_tone_entries,  // list of SharedToneEntryDto
 };
 
-struct ArgSpec {
+struct ArgumentSlot {
     std::string_view key;
     ArgKind kind;
 };
@@ -47,7 +47,7 @@ struct CommandRow {
     std::string_view name;
     Mode mode;
     std::span<const std::string_view> states;
-    std::span<const ArgSpec> arguments;
+    std::span<const ArgumentSlot> arguments;
 };
 
 std::span<const CommandRow> command_table();
