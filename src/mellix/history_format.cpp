@@ -181,18 +181,7 @@ std::string write_stored_content(const ChatContent& content) {
             } else if constexpr (std::is_same_v<Kind, Options>) {
                 write_text_member(writer, "options", "message", kind.message);
                 writer.key("options");
-                writer.begin_array();
-                for (const AgentHubOption& option : kind.options) {
-                    writer.begin_object();
-                    writer.key("label");
-                    writer.string(option.label);
-                    writer.key("next_prompt");
-                    writer.string(option.next_prompt);
-                    writer.key("title");
-                    writer.string(option.title);
-                    writer.end_object();
-                }
-                writer.end_array();
+                write_options(writer, kind.options, "next_prompt");
             } else if constexpr (std::is_same_v<Kind, Response>) {
                 write_text_member(writer, "response", "id", kind.payload.meta.id);
                 writer.key("description");

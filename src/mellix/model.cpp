@@ -55,18 +55,7 @@ void write_content(json::Writer& writer, const ChatContent& content) {
                 writer.key("message");
                 writer.string(kind.message);
                 writer.key("options");
-                writer.begin_array();
-                for (const AgentHubOption& option : kind.options) {
-                    writer.begin_object();
-                    writer.key("label");
-                    writer.string(option.label);
-                    writer.key("nextPrompt");
-                    writer.string(option.next_prompt);
-                    writer.key("title");
-                    writer.string(option.title);
-                    writer.end_object();
-                }
-                writer.end_array();
+                write_options(writer, kind.options, "nextPrompt");
             } else if constexpr (std::is_same_v<Kind, Response>) {
                 writer.string("response");
                 writer.key("description");
@@ -143,6 +132,21 @@ void write_tone_assistant_state(const ToneAssistantState& state, std::string& ou
         writer.null();
     }
     writer.end_object();
+}
+
+void write_options(json::Writer& writer, const std::vector<AgentHubOption>& options, std::string_view next_prompt_key) {
+    writer.begin_array();
+    for (const AgentHubOption& option : options) {
+        writer.begin_object();
+        writer.key("label");
+        writer.string(option.label);
+        writer.key(next_prompt_key);
+        writer.string(option.next_prompt);
+        writer.key("title");
+        writer.string(option.title);
+        writer.end_object();
+    }
+    writer.end_array();
 }
 
 }  // namespace brindmoor::mellix

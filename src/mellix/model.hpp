@@ -5,10 +5,12 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
 #include "durud/codec/tone.hpp"
+#include "json/writer.hpp"
 
 namespace brindmoor::mellix {
 
@@ -85,5 +87,9 @@ const std::vector<std::string>& greetings();
 // Appends the state's compact JSON: "messages", "isGenerating", "welcomeMessage",
 // "serverConversationId".
 void write_tone_assistant_state(const ToneAssistantState& state, std::string& out);
+
+// Writes the options as an array of {label, <next_prompt_key>, title}: the page and the
+// stored conversations spell the follow-up prompt's key differently.
+void write_options(json::Writer& writer, const std::vector<AgentHubOption>& options, std::string_view next_prompt_key);
 
 }  // namespace brindmoor::mellix
