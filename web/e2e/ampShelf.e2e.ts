@@ -84,9 +84,7 @@ describe("volume", () => {
     expect(await mute.locator("[data-icon=muted]").count()).toBe(1);
     await mute.click();
     await app.page.getByRole("button", { name: "Unmute" }).click();
-    console.log("C");
     await app.page.clock.runFor(300);
-    console.log("D", await app.page.locator("[data-slot=tooltip-content]").count(), await app.page.locator("body").innerText());
     expect(await masterSends(app)).toEqual([0]);
   });
 
@@ -102,11 +100,15 @@ describe("volume", () => {
   it("the gate button switches the gate off and tells how to switch it on", async () => {
     const app = await openBoard();
     const gate = app.page.getByRole("button", { name: "Noise gate" });
+    const tooltips = app.page.locator("[data-slot=tooltip-content]");
+    // A pointer leaving the button while the click's closed tooltip still fades out counts as heading for that
+    // tooltip; the test leaves once it has gone, as a hand would after a click.
     const tooltipAfterHover = async () => {
+      await expect.poll(() => tooltips.count()).toBe(0);
       await app.page.mouse.move(0, 0);
       await gate.hover();
       await app.page.clock.runFor(300);
-      return app.page.locator("[data-slot=tooltip-content]").first().innerText();
+      return tooltips.first().innerText();
     };
     expect(await tooltipAfterHover()).toBe("Disable noise gate");
     await gate.click();
