@@ -31,11 +31,12 @@ std::optional<PreferenceMap> parse_preferences(std::string_view text) {
         if (!*key) {
             break;
         }
+        std::string name(**key);
         auto value = reader.read_string();
         if (!value) {
             return std::nullopt;
         }
-        map.insert_or_assign(std::move(**key), std::move(*value));
+        map.insert_or_assign(std::move(name), std::move(*value));
     }
     if (!reader.finish()) {
         return std::nullopt;

@@ -1,6 +1,8 @@
 #include "json/text_reader.hpp"
 
 #include <cassert>
+#include <cstdint>
+#include <cstring>
 
 #include "json/describe.hpp"
 #include "json/detail/scan.hpp"
@@ -37,11 +39,28 @@ Error TextReader::error(ErrorCode code, std::string text) const {
     return Error{code, std::move(text), position()};
 }
 
+void TextReader::skip_whitespace() {
+    // Indented text is mostly runs of spaces: pass them eight bytes at a time.
+    constexpr std::uint64_t eight_spaces = 0x2020202020202020ULL;
+    while (offset_ < text_.size()) {
+        if (offset_ + sizeof eight_spaces <= text_.size()) {
+            std::uint64_t next;
+            std::memcpy(&next, text_.data() + offset_, sizeof next);
+            if (next == eight_spaces) {
+                offset_ += sizeof eight_spaces;
+                continue;
+            }
+        }
+        if (!is_whitespace(text_[offset_])) return;
+        ++offset_;
+    }
+}
+
 std::expected<std::size_t, Error> TextReader::skip_whitespace_to_byte() {
     if (offset_ == 0 && text_.starts_with(byte_order_mark)) {
         return Failure(error_at(ErrorCode::byte_order_mark, 0));
     }
-    while (offset_ < text_.size() && is_whitespace(text_[offset_])) ++offset_;
+    skip_whitespace();
     if (offset_ >= text_.size()) return Failure(error_at(ErrorCode::end_of_input, text_.size()));
     return offset_;
 }
@@ -214,18 +233,20 @@ std::expected<bool, Error> TextReader::next_element() {
     return next_item(']');
 }
 
-std::expected<std::optional<std::string>, Error> TextReader::next_key() {
+std::expected<std::optional<std::string_view>, Error> TextReader::next_key() {
     const auto more = next_item('}');
     if (!more) return Failure(more.error());
     if (!*more) return std::nullopt;
     if (text_[offset_] != '"') return Failure(error_at(ErrorCode::key_must_be_string, offset_));
-    auto key = scan_string(true);
-    if (!key) return Failure(key.error());
+    key_.clear();
+    const auto end = detail::scan_string(text_, offset_, &key_);
+    if (!end) return Failure(error_at(end.error().code, end.error().offset));
+    offset_ = *end;
     const auto colon = skip_whitespace_to_byte();
     if (!colon) return Failure(colon.error());
     if (text_[*colon] != ':') return Failure(error_at(ErrorCode::expected_colon, *colon));
     ++offset_;
-    return std::optional<std::string>(std::move(*key));
+    return std::optional<std::string_view>(key_);
 }
 
 std::expected<void, Error> TextReader::skip_value() {
@@ -285,9 +306,10 @@ std::expected<Value, Error> TextReader::read_container_value(Token token) {
     Object object;
     auto key = next_key();
     for (; key && *key; key = next_key()) {
+        std::string name(**key);  // the member's own keys reuse the key buffer
         auto member = read_value();
         if (!member) return member;
-        object.push_back(std::move(**key), std::move(*member));
+        object.push_back(std::move(name), std::move(*member));
     }
     if (!key) return Failure(key.error());
     return Value(std::move(object));
@@ -323,7 +345,7 @@ std::expected<Value, Error> TextReader::read_value() {
 }
 
 std::expected<void, Error> TextReader::finish() {
-    while (offset_ < text_.size() && is_whitespace(text_[offset_])) ++offset_;
+    skip_whitespace();
     if (offset_ < text_.size()) return Failure(error_at(ErrorCode::trailing_characters, offset_));
     return {};
 }

@@ -67,8 +67,10 @@ class TextReader {
     // Consumes the "{" that opens an object (see begin_array; expecting "a map").
     std::expected<void, Error> begin_object(std::string_view expected = "a map");
     // Before each member: its decoded key, with the key and the colon consumed, so the
-    // member's value comes next; none when the object ended (its "}" consumed).
-    std::expected<std::optional<std::string>, Error> next_key();
+    // member's value comes next; none when the object ended (its "}" consumed). The key
+    // stays valid until the reader next reads a key (keys are decoded into one buffer,
+    // reused, since most objects are walked only to compare them).
+    std::expected<std::optional<std::string_view>, Error> next_key();
 
     // Reads the next value whole, whatever it is. Numbers are checked for range.
     std::expected<Value, Error> read_value();
@@ -101,6 +103,7 @@ class TextReader {
     std::size_t depth() const { return open_.size(); }
 
   private:
+    void skip_whitespace();
     std::expected<std::size_t, Error> skip_whitespace_to_byte();
     std::expected<void, Error> open(char bracket, Token token, std::string_view expected);
     std::expected<bool, Error> next_item(char close);
@@ -117,6 +120,7 @@ class TextReader {
     std::string open_;
     // Whether the innermost open container has not had an item yet.
     bool first_item_ = false;
+    std::string key_;
 };
 
 // Reads a whole text as one value: whitespace around it is allowed, anything else after

@@ -16,7 +16,7 @@ std::vector<std::string> member_keys(TextReader& reader) {
     EXPECT_TRUE(reader.begin_object().has_value());
     auto key = reader.next_key();
     for (; key && *key; key = reader.next_key()) {
-        keys.push_back(**key);
+        keys.emplace_back(**key);
         EXPECT_TRUE(reader.skip_value().has_value());
     }
     EXPECT_TRUE(key.has_value()) << key.error().message();

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "adapters/library_file_store/file_descriptor.hpp"
 
@@ -91,35 +92,26 @@ std::expected<FileRead, std::string> read_whole_file(const fs::path& path) {
     struct stat info {};
     if (::fstat(file.get(), &info) != 0) return os_failure();
     if (!S_ISREG(info.st_mode)) return std::unexpected("not a regular file");
-    // The buffer is filled by read() straight away: neither zeroed first nor grown at the
-    // end (one byte more than the file holds lets the read that finds the end land), as
-    // each would pass over the whole text once more.
-    FileRead read;
+    // Room for one byte more than the file says it holds, so the read that finds the end
+    // lands; files whose size is not what they hold (or that grow meanwhile) get more room.
     std::size_t room = static_cast<std::size_t>(info.st_size) + 1;
+    FileBytes bytes(room);
     std::size_t filled = 0;
-    int read_error = 0;
-    bool at_end = false;
-    while (!at_end && read_error == 0) {
-        read.bytes.resize_and_overwrite(room, [&](char* data, std::size_t) {
-            while (filled < room) {
-                const ssize_t got = ::read(file.get(), data + filled, room - filled);
-                if (got < 0 && errno == EINTR) continue;
-                if (got < 0) {
-                    read_error = errno;
-                } else if (got == 0) {
-                    at_end = true;
-                } else {
-                    filled += static_cast<std::size_t>(got);
-                    continue;
-                }
-                break;
-            }
-            return filled;
-        });
-        room *= 2;  // the file grew while it was read
+    for (;;) {
+        if (filled == room) {
+            FileBytes larger(room * 2);
+            std::memcpy(larger.data(), bytes.data(), filled);
+            bytes = std::move(larger);
+            room *= 2;
+        }
+        const ssize_t got = ::read(file.get(), bytes.data() + filled, room - filled);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return os_failure();
+        if (got == 0) break;
+        filled += static_cast<std::size_t>(got);
     }
-    if (read_error != 0) return std::unexpected(os_error_text(std::error_code(read_error, std::system_category())));
-    return read;
+    bytes.shorten_to(filled);
+    return FileRead{std::move(bytes), false};
 }
 
 std::expected<void, std::string> replace_file_durably(const fs::path& path, std::string& buffer,

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "adapters/library_file_store/file_bytes.hpp"
+
 namespace brindmoor::adapters {
 
 // "<the system's description> (os error <code>)", the form of every file error the
@@ -15,7 +17,7 @@ std::string os_error_text(std::error_code error);
 
 // A whole file as read from disk; `missing` when there is no file at all.
 struct FileRead {
-    std::string bytes;
+    FileBytes contents;
     bool missing = false;
 };
 

@@ -72,7 +72,7 @@ library::LibraryDocument FileLibraryStore::load_library_document() {
         return {};
     }
     if (file->missing) return {};
-    auto document = read_library_file(file->bytes);
+    auto document = read_library_file(file->contents.view());
     if (!document) {
         set_aside(document.error().message());
         return {};

@@ -61,11 +61,11 @@ Read<void> read_object(json::TextReader& reader, Member member) {
         auto key = reader.next_key();
         if (!key) return std::unexpected(key.error());
         if (!*key) return {};
-        const std::string& name = **key;
+        const std::string_view name = **key;
         if (std::ranges::find(seen, name) != seen.end()) {
-            return std::unexpected(reader.error("duplicate field `" + name + "`"));
+            return std::unexpected(reader.error("duplicate field `" + std::string(name) + "`"));
         }
-        seen.push_back(name);
+        seen.emplace_back(name);
         Read<bool> known = member(name);
         if (!known) return std::unexpected(known.error());
         if (!*known) {
@@ -116,7 +116,7 @@ Read<UserTone> read_tone(json::TextReader& reader) {
     std::optional<durud::DurudTonePayload> payload;
     std::optional<bool> is_favorited;
     UserTone tone;
-    auto read = read_object(reader, [&](const std::string& key) -> Read<bool> {
+    auto read = read_object(reader, [&](std::string_view key) -> Read<bool> {
         Read<void> done;
         if (key == "id")
             done = read_into(reader, id);
@@ -179,7 +179,7 @@ Read<UserTone> read_tone(json::TextReader& reader) {
 Read<ToneCategory> read_category(json::TextReader& reader) {
     std::optional<std::string> id, name, icon_name, color_key;
     std::optional<double> created_at;
-    auto read = read_object(reader, [&](const std::string& key) -> Read<bool> {
+    auto read = read_object(reader, [&](std::string_view key) -> Read<bool> {
         Read<void> done;
         if (key == "id")
             done = read_into(reader, id);
@@ -251,7 +251,7 @@ void write_library_file(const LibraryDocument& document, std::string& out, const
 std::expected<LibraryDocument, json::Error> read_library_file(std::string_view text) {
     json::TextReader reader(text);
     LibraryDocument document;
-    auto read = read_object(reader, [&](const std::string& key) -> Read<bool> {
+    auto read = read_object(reader, [&](std::string_view key) -> Read<bool> {
         Read<void> done;
         if (key == "tones") {
             done = read_list(reader, document.tones, read_tone);
