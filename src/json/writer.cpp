@@ -13,8 +13,16 @@ Writer::Writer(std::string& out, Layout layout, FixedForm double_form)
 
 void Writer::next_line() {
     if (layout_ != Layout::pretty) return;
+    // One append for the line break and the common depths of indentation.
+    static constexpr std::string_view break_and_indent =
+        "\n                                                                ";
+    const std::size_t indent = 2 * frames_.size();
+    if (indent < break_and_indent.size()) {
+        out_.append(break_and_indent.substr(0, indent + 1));
+        return;
+    }
     out_.push_back('\n');
-    out_.append(2 * frames_.size(), ' ');
+    out_.append(indent, ' ');
 }
 
 void Writer::before_value() {
