@@ -60,6 +60,13 @@ describe("browse search and pages", () => {
     expect(await app.page.evaluate(() => JSON.parse(localStorage.getItem("onboarding_checklist_v1") ?? "{}").browse)).toBe(true);
   });
 
+  it("the checklist's Browse item opens Browse with the search field focused", async () => {
+    const app = await openPage({ answers: { library_status: { value: library() }, pg_status: { value: signedOut }, browse_tones: page(false, []) } });
+    await app.page.getByRole("button", { name: "Search for a tone in Browse" }).click();
+    await app.page.locator("[data-slot=view][data-view=browse]").waitFor();
+    await expect.poll(() => search(app).evaluate((field) => field === document.activeElement)).toBe(true);
+  });
+
   it("blanks clear the keyword at once", async () => {
     const app = await openBrowse({ browse_tones: page(false, []) }, { paused: true });
     const empty = () => app.page.evaluate(() => document.querySelector("[data-slot=browse-empty]")?.textContent ?? null);
