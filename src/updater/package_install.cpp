@@ -10,11 +10,18 @@
 namespace brindmoor::updater {
 namespace {
 
+// ".<name>.update-XXXXXX" beside the file, the X's for mkostemp to fill in.
+std::string temporary_name(const std::filesystem::path& beside) {
+    std::string name = ".";
+    name += beside.filename().string();
+    name += ".update-XXXXXX";
+    return (beside.parent_path() / name).string();
+}
+
 // The temporary file: removed and closed unless it was renamed into place.
 class TemporaryFile {
   public:
-    explicit TemporaryFile(const std::filesystem::path& beside)
-        : path_((beside.parent_path() / ("." + beside.filename().string() + ".update-XXXXXX")).string()) {
+    explicit TemporaryFile(const std::filesystem::path& beside) : path_(temporary_name(beside)) {
         // mkstemp creates the file 0600.
         fd_ = mkostemp(path_.data(), O_CLOEXEC);
     }
