@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "json/describe.hpp"
+#include "json/writer.hpp"
 
 namespace brindmoor::json {
 namespace {
@@ -186,6 +187,31 @@ TEST(JsonTextReaderTest, FinishRejectsWhatFollowsTheValue) {
     const auto finished = reader.finish();
     ASSERT_FALSE(finished.has_value());
     EXPECT_EQ(finished.error().message(), "trailing characters at line 2 column 2");
+}
+
+TEST(JsonTextReaderTest, KeysOfNestedObjectsLeaveTheOuterMembersWhole) {
+    TextReader reader(R"({"outer": {"inner\u0041": {"deepest": 1}}, "next": 2})");
+    const auto value = reader.read_value();
+    ASSERT_TRUE(value.has_value()) << value.error().message();
+    EXPECT_EQ(to_compact_text(*value), R"({"outer":{"innerA":{"deepest":1}},"next":2})");
+}
+
+// Runs of white space of every length around the bulk step, and at the very end.
+TEST(JsonTextReaderTest, SkipsWhiteSpaceRunsOfAnyLength) {
+    for (const std::size_t run : {0u, 1u, 7u, 8u, 9u, 16u, 17u, 40u}) {
+        const std::string spaces(run, ' ');
+        const std::string text = "{" + spaces + "\"k\"" + spaces + ":\n" + spaces + "\t[1," + spaces + "2]\r\n" +
+                                 spaces + "}" + spaces;
+        TextReader reader(text);
+        const auto value = reader.read_value();
+        ASSERT_TRUE(value.has_value()) << run << ": " << value.error().message();
+        EXPECT_EQ(to_compact_text(*value), R"({"k":[1,2]})") << run;
+        EXPECT_TRUE(reader.finish().has_value()) << run;
+        const std::string with_trailing = text + "x";
+        TextReader unfinished(with_trailing);
+        ASSERT_TRUE(unfinished.skip_value().has_value());
+        EXPECT_EQ(unfinished.finish().error().code, ErrorCode::trailing_characters) << run;
+    }
 }
 
 }  // namespace

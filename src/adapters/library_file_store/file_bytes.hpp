@@ -14,7 +14,7 @@ class FileBytes {
     explicit FileBytes(std::size_t size);
 
     char* data() { return storage_.get(); }
-    // Keeps only the first `size` bytes (a file that shrank while it was read).
+    // Keeps only the first `size` bytes: those the read filled.
     void shorten_to(std::size_t size) { size_ = size < size_ ? size : size_; }
     std::string_view view() const { return {storage_.get(), size_}; }
 
