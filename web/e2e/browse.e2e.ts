@@ -80,7 +80,17 @@ describe("browse search and pages", () => {
   it("a resize sends nothing until the size has been still for 200 ms", async () => {
     const app = await openBrowse({}, { paused: true });
     expect(await settled(() => requests(app), (list) => list.length >= 1)).toHaveLength(1);
+    // Resize notices come with the page's next rendering, in real time: the clock moves only once the
+    // view's own observer (registered before this one, so told first) has seen the new size.
+    await app.page.evaluate(() => {
+      const results = document.querySelector("[data-slot=browse-results]")!;
+      const startWidth = results.clientWidth;
+      new ResizeObserver(() => {
+        if (results.clientWidth !== startWidth) document.body.dataset.resultsResized = "true";
+      }).observe(results);
+    });
     await app.page.setViewportSize({ width: 1500, height: 1000 });
+    await expect.poll(() => app.page.evaluate(() => document.body.dataset.resultsResized)).toBe("true");
     await app.page.clock.runFor(199);
     expect(await requests(app)).toHaveLength(1);
     await app.page.clock.runFor(200);
