@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <cstddef>
 #include <cstdlib>
 #include <new>
 
@@ -15,10 +16,11 @@ constexpr std::size_t kLargePage = 2 * 1024 * 1024;
 }  // namespace
 
 FileBytes::FileBytes(std::size_t size) : size_(size) {
-    void* memory = nullptr;
     const std::size_t room = size == 0 ? 1 : size;
-    if (::posix_memalign(&memory, kLargePage, room) != 0) throw std::bad_alloc();
-    if (room >= kLargePage) ::madvise(memory, room, MADV_HUGEPAGE);  // only advice
+    const bool large = room >= kLargePage;
+    void* memory = nullptr;
+    if (::posix_memalign(&memory, large ? kLargePage : alignof(std::max_align_t), room) != 0) throw std::bad_alloc();
+    if (large) ::madvise(memory, room, MADV_HUGEPAGE);  // only advice
     storage_.reset(static_cast<char*>(memory));
 }
 
