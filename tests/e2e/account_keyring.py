@@ -49,14 +49,34 @@ def invoke(driver, command, args=None):
     return json.loads(value) if isinstance(value, str) else value
 
 
-def wait_for_phase(driver, phase):
+def wait_until(description, read, done):
+    """Reads until done(value) holds; fails with the last value after the deadline."""
     deadline = time.monotonic() + IMPLICIT_WAIT_MS / 1000
-    status = None
-    while time.monotonic() < deadline:
-        status = invoke(driver, "pg_status")
-        if status["phase"] == phase:
-            return status
-    raise AssertionError(f"the sign-in never reached {phase}: {status}")
+    value = read()
+    while not done(value):
+        if time.monotonic() >= deadline:
+            raise AssertionError(f"{description} never came: {value}")
+        value = read()
+    return value
+
+
+def wait_for_phase(driver, phase):
+    return wait_until(f"the sign-in phase {phase}", lambda: invoke(driver, "pg_status"),
+                      lambda status: status["phase"] == phase)
+
+
+def listen_for(driver, event):
+    """From now on keeps the payloads of `event` that reach the page, for heard()."""
+    driver.run(
+        "const [event] = arguments; const dispatch = window.__brindmoorEvent;"
+        "window.__heard = window.__heard || {}; window.__heard[event] = [];"
+        "window.__brindmoorEvent = (name, payload) => {"
+        "  if (name === event) window.__heard[event].push(JSON.parse(payload));"
+        "  dispatch(name, payload); };", event)
+
+
+def heard(driver, event):
+    return driver.run("return window.__heard[arguments[0]];", event)
 
 
 def keyring_entries(key):
@@ -112,18 +132,14 @@ def with_program(program, check):
 
 
 def sign_in(driver):
-    driver.run(
-        "const dispatch = window.__brindmoorEvent; window.__heardAuth = [];"
-        "window.__brindmoorEvent = (name, payload) => {"
-        "  if (name === 'pg:auth') window.__heardAuth.push(JSON.parse(payload).phase);"
-        "  dispatch(name, payload); };")
+    listen_for(driver, "pg:auth")
     wait_for_phase(driver, "signedOut")
     assert invoke(driver, "pg_log_in", {"email": f"  {EMAIL}\n", "password": PASSWORD}) is True
     status = wait_for_phase(driver, "signedIn")
     assert status["accountEmail"] == EMAIL and status["fullName"] == "Ada Lovelace", status
-    heard = driver.run("return window.__heardAuth;")
-    assert heard and heard[-1] == "signedIn", f"pg:auth carried {heard}"
-    print("signed in; pg:auth carried", heard)
+    phases = [auth["phase"] for auth in heard(driver, "pg:auth")]
+    assert phases and phases[-1] == "signedIn", f"pg:auth carried {phases}"
+    print("signed in; pg:auth carried", phases)
     page = invoke(driver, "browse_scope", {"scope": "liked", "page": 1})
     assert [tone["id"] for tone in page["tones"]] == ["liked-1"], page
     assert page["tones"][0]["activeEffects"] == ["Drive", "Delay"], page

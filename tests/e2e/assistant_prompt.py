@@ -15,19 +15,17 @@ import json
 import os
 import sys
 import tempfile
-import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "support", "parrow_gate"))
 sys.path.insert(0, os.path.join(HERE, "..", "support", "mellix_services"))
 
-from account_keyring import invoke, wait_for_phase, with_program  # noqa: E402
+from account_keyring import heard, invoke, listen_for, wait_for_phase, wait_until, with_program  # noqa: E402
 from fake_account_service import FakeAccountService  # noqa: E402
 from fake_agent_service import FakeAgentService  # noqa: E402
 from fake_content_service import FakeContentService  # noqa: E402
 from fake_conversation_service import FIRST_ID, FakeConversationService  # noqa: E402
-from window_smoke import IMPLICIT_WAIT_MS  # noqa: E402
 
 EMAIL = "grace@example.com"
 PASSWORD = "battery staple"
@@ -43,31 +41,12 @@ def contents(state):
     return [(message["role"], message["content"]) for message in state["messages"]]
 
 
-def wait_until(description, read, done):
-    """Reads until done(value) holds; fails with the last value after the deadline."""
-    deadline = time.monotonic() + IMPLICIT_WAIT_MS / 1000
-    value = read()
-    while not done(value):
-        if time.monotonic() >= deadline:
-            raise AssertionError(f"{description} never came: {value}")
-        value = read()
-    return value
-
-
-def listen_to_assistant(driver):
-    driver.run(
-        "const dispatch = window.__brindmoorEvent; window.__heardAssistant = [];"
-        "window.__brindmoorEvent = (name, payload) => {"
-        "  if (name === 'mellix:state') window.__heardAssistant.push(JSON.parse(payload));"
-        "  dispatch(name, payload); };")
-
-
 def answered(state):
     return not state["isGenerating"] and contents(state) == [("user", PROMPT_LINE), ("assistant", REPLY_LINE)]
 
 
 def ask_the_assistant(driver):
-    listen_to_assistant(driver)
+    listen_for(driver, "mellix:state")
     wait_for_phase(driver, "signedOut")
     assert invoke(driver, "pg_log_in", {"email": EMAIL, "password": PASSWORD}) is True
     wait_for_phase(driver, "signedIn")
@@ -75,9 +54,9 @@ def ask_the_assistant(driver):
     assert before["messages"] == [] and before["isGenerating"] is False, before
 
     assert invoke(driver, "mellix_submit", {"prompt": f"  {PROMPT} ", "locale": "en-US"}) is None
-    heard = wait_until("a mellix:state holding the reply", lambda: driver.run("return window.__heardAssistant;"),
+    states = wait_until("a mellix:state holding the reply", lambda: heard(driver, "mellix:state"),
                        lambda states: any(answered(state) for state in states))
-    print("mellix:state carried", [contents(state) for state in heard])
+    print("mellix:state carried", [contents(state) for state in states])
     state = invoke(driver, "mellix_state")
     assert answered(state), state
 
