@@ -1,7 +1,11 @@
 #include "json/number_text.hpp"
 
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <limits>
+#include <optional>
 #include <string_view>
 
 namespace brindmoor::json {
@@ -80,12 +84,53 @@ void append_laid_out(std::string& out, const Decimal& decimal, FixedForm form) {
     }
 }
 
+// 10^exponent for the exponents of the usual forms; none outside them.
+std::optional<double> power_of_ten(int exponent) {
+    static constexpr int lowest = -20;
+    static constexpr auto powers = [] {
+        std::array<double, 41> table{};
+        double power = 1.0;
+        for (int e = 0; e <= 20; ++e, power *= 10.0) table[static_cast<std::size_t>(e - lowest)] = power;
+        power = 1.0;
+        for (int e = 0; e >= lowest; --e, power /= 10.0) table[static_cast<std::size_t>(e - lowest)] = power;
+        return table;
+    }();
+    if (exponent < lowest || exponent > -lowest) return std::nullopt;
+    return powers[static_cast<std::size_t>(exponent - lowest)];
+}
+
+// Whether `value` lies so far inside the fixed range of `form` that to_chars' shortest
+// fixed text is already its laid-out text (but for the ".0" of a whole number): its first
+// digit's exponent is in the range whichever way the shortest digits round, and below
+// 2^digits every whole number is exact, so the fixed text has no digits beyond the
+// shortest ones.
+template <typename Float>
+bool inside_fixed_range(Float value, FixedForm form) {
+    static constexpr double exact_limit =
+        static_cast<double>(std::uint64_t{1} << std::numeric_limits<Float>::digits);
+    const auto low = power_of_ten(form.min_exponent + 1);
+    const auto high = power_of_ten(form.max_exponent);
+    const double magnitude = std::fabs(static_cast<double>(value));
+    return low && high && magnitude >= *low && magnitude < *high && magnitude < exact_limit;
+}
+
+template <typename Float>
+void append_fixed(std::string& out, Float value) {
+    char buffer[64];
+    const char* end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed).ptr;
+    const std::string_view text(buffer, static_cast<std::size_t>(end - buffer));
+    out.append(text);
+    if (text.find('.') == std::string_view::npos) out.append(".0");
+}
+
 template <typename Float>
 void append_shortest(std::string& out, Float value, FixedForm form) {
     if (!std::isfinite(value)) {
         out.append("null");
     } else if (value == 0) {
         out.append(std::signbit(value) ? "-0.0" : "0.0");
+    } else if (inside_fixed_range(value, form)) {
+        append_fixed(out, value);
     } else {
         append_laid_out(out, shortest_decimal(value), form);
     }

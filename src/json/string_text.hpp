@@ -13,4 +13,7 @@ namespace brindmoor::json {
 // expected to be UTF-8 and is not re-encoded.
 void append_json_string(std::string& out, std::string_view text);
 
+// Whether `text` is written as it is between the quotation marks.
+bool needs_no_escape(std::string_view text);
+
 }  // namespace brindmoor::json

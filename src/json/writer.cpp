@@ -1,6 +1,9 @@
 #include "json/writer.hpp"
 
+#include <algorithm>
+#include <array>
 #include <cassert>
+#include <cstring>
 
 #include "json/number.hpp"
 #include "json/string_text.hpp"
@@ -11,40 +14,65 @@ namespace brindmoor::json {
 Writer::Writer(std::string& out, Layout layout, FixedForm double_form)
     : out_(out), layout_(layout), double_form_(double_form) {}
 
-void Writer::next_line() {
-    if (layout_ != Layout::pretty) return;
-    // One append for the line break and the common depths of indentation.
-    static constexpr std::string_view break_and_indent =
-        "\n                                                                ";
-    const std::size_t indent = 2 * frames_.size();
-    if (indent < break_and_indent.size()) {
-        out_.append(break_and_indent.substr(0, indent + 1));
-        return;
-    }
-    out_.push_back('\n');
-    out_.append(indent, ' ');
+std::size_t Writer::line_break_size() const {
+    return layout_ == Layout::pretty ? 1 + 2 * frames_.size() : 0;
 }
 
-void Writer::before_value() {
+char* Writer::put_line_break(char* at) const {
+    if (layout_ != Layout::pretty) return at;
+    *at++ = '\n';
+    const std::size_t indent = 2 * frames_.size();
+    if (indent > kSlack) return std::fill_n(at, indent, ' ');
+    // A copy of fixed size is a few stores; the slack after `most` takes what is beyond.
+    static constexpr auto spaces = [] {
+        std::array<char, kSlack> all{};
+        all.fill(' ');
+        return all;
+    }();
+    std::memcpy(at, spaces.data(), kSlack);
+    return at + indent;
+}
+
+bool Writer::start_item() {
+    Frame& frame = frames_.back();
+    const bool comma = frame.has_items;
+    frame.has_items = true;
+    return comma;
+}
+
+template <class Fill>
+void Writer::append(std::size_t most, Fill fill) {
+    const std::size_t at = out_.size();
+    out_.resize_and_overwrite(at + most + kSlack, [&](char* data, std::size_t) {
+        const char* end = fill(data + at);
+        assert(end <= data + at + most);
+        return static_cast<std::size_t>(end - data);
+    });
+}
+
+void Writer::put_value(std::string_view token) {
     if (after_key_) {
         after_key_ = false;
+        out_.append(token);
         return;
     }
     if (frames_.empty()) {
         assert(!wrote_root_ && "a JSON text holds one value");
         wrote_root_ = true;
+        out_.append(token);
         return;
     }
-    Frame& frame = frames_.back();
-    assert(frame.close == ']' && "an object member needs a key first");
-    if (frame.has_items) out_.push_back(',');
-    frame.has_items = true;
-    next_line();
+    assert(frames_.back().close == ']' && "an object member needs a key first");
+    const bool comma = start_item();
+    append(1 + line_break_size() + token.size(), [&](char* at) {
+        if (comma) *at++ = ',';
+        at = put_line_break(at);
+        return std::ranges::copy(token, at).out;
+    });
 }
 
 void Writer::open(char bracket, char close) {
-    before_value();
-    out_.push_back(bracket);
+    put_value(std::string_view(&bracket, 1));
     frames_.push_back({close, false});
 }
 
@@ -53,8 +81,15 @@ void Writer::close(char bracket) {
     if (frames_.empty()) return;  // misuse in a release build: nothing is open
     const bool had_items = frames_.back().has_items;
     frames_.pop_back();
-    if (had_items) next_line();
-    out_.push_back(bracket);
+    if (!had_items) {
+        out_.push_back(bracket);
+        return;
+    }
+    append(line_break_size() + 1, [&](char* at) {
+        at = put_line_break(at);
+        *at++ = bracket;
+        return at;
+    });
 }
 
 void Writer::begin_object() {
@@ -73,47 +108,59 @@ void Writer::end_array() {
 void Writer::key(std::string_view name) {
     assert(!frames_.empty() && frames_.back().close == '}' && !after_key_);
     if (frames_.empty()) return;  // misuse in a release build: no object is open
-    Frame& frame = frames_.back();
-    if (frame.has_items) out_.push_back(',');
-    frame.has_items = true;
-    next_line();
-    append_json_string(out_, name);
-    out_.append(layout_ == Layout::pretty ? ": " : ":");
     after_key_ = true;
+    const bool comma = start_item();
+    const std::string_view colon = layout_ == Layout::pretty ? std::string_view(": ") : std::string_view(":");
+    if (!needs_no_escape(name)) {
+        append(1 + line_break_size(), [&](char* at) {
+            if (comma) *at++ = ',';
+            return put_line_break(at);
+        });
+        append_json_string(out_, name);
+        out_.append(colon);
+        return;
+    }
+    // The usual key in one step: separator, line break, quoted name and colon.
+    append(1 + line_break_size() + name.size() + 2 + colon.size(), [&](char* at) {
+        if (comma) *at++ = ',';
+        at = put_line_break(at);
+        *at++ = '"';
+        at = std::ranges::copy(name, at).out;
+        *at++ = '"';
+        return std::ranges::copy(colon, at).out;
+    });
 }
 
 void Writer::null() {
-    before_value();
-    out_.append("null");
+    put_value("null");
 }
 
 void Writer::boolean(bool value) {
-    before_value();
-    out_.append(value ? "true" : "false");
+    put_value(value ? std::string_view("true") : std::string_view("false"));
 }
 
 void Writer::string(std::string_view text) {
-    before_value();
+    put_value({});
     append_json_string(out_, text);
 }
 
 void Writer::integer(std::int64_t value) {
-    before_value();
+    put_value({});
     append_integer_text(out_, value);
 }
 
 void Writer::integer(std::uint64_t value) {
-    before_value();
+    put_value({});
     append_integer_text(out_, value);
 }
 
 void Writer::f32(float value) {
-    before_value();
+    put_value({});
     append_float_text(out_, value);
 }
 
 void Writer::f64(double value) {
-    before_value();
+    put_value({});
     append_double_text(out_, value, double_form_);
 }
 

@@ -64,10 +64,21 @@ class Writer {
         bool has_items;
     };
 
-    void before_value();
+    // Writes what comes before a value (separator and line break in a container) and
+    // `token`, in one step.
+    void put_value(std::string_view token);
     void open(char bracket, char close);
     void close(char bracket);
-    void next_line();
+    // Marks an item of the innermost container; answers whether a comma goes before it.
+    bool start_item();
+    // The line break and indentation of the current depth (none in the compact layout).
+    std::size_t line_break_size() const;
+    char* put_line_break(char* at) const;
+    // Appends at most `most` bytes, written by `fill(at)`, which answers where it stopped.
+    // `fill` may scribble on up to kSlack bytes beyond them (fixed-size copies).
+    template <class Fill>
+    void append(std::size_t most, Fill fill);
+    static constexpr std::size_t kSlack = 64;
 
     std::string& out_;
     Layout layout_;
