@@ -12,7 +12,8 @@ struct Answer {
 void on_finished(GObject* view, GAsyncResult* result, gpointer data) {
     auto& answer = *static_cast<Answer*>(data);
     GError* error = nullptr;
-    JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
+    JSCValue* value =
+        webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
     if (value == nullptr) {
         answer.json = std::string("failed: ") + (error != nullptr ? error->message : "no value");
         g_clear_error(&error);
@@ -24,7 +25,9 @@ void on_finished(GObject* view, GAsyncResult* result, gpointer data) {
     g_object_unref(value);
 }
 
-gboolean keep_waking(gpointer) { return G_SOURCE_CONTINUE; }
+gboolean keep_waking(gpointer) {
+    return G_SOURCE_CONTINUE;
+}
 
 }  // namespace
 
@@ -44,7 +47,8 @@ std::string call(const std::string& command, const std::string& args_js) {
 
 std::string heard(const std::string& name, const std::string& test, const std::string& pick) {
     return "const test = " + test + "; const pick = " + pick + ";" + R"JS(
-      const find = () => window.__heard.find((event) => event.name === ')JS" + name + R"JS(' && test(event.payload));
+      const find = () => window.__heard.find((event) => event.name === ')JS" +
+           name + R"JS(' && test(event.payload));
       while (!find()) await new Promise((resolve) => setTimeout(resolve, 10));
       return pick(find().payload);)JS";
 }
@@ -52,8 +56,8 @@ std::string heard(const std::string& name, const std::string& test, const std::s
 std::string PageScripts::run(const std::string& body, std::chrono::milliseconds limit) {
     // The answer outlives a script that misses its deadline: the callback may still come.
     auto* answer = new Answer;
-    webkit_web_view_call_async_javascript_function(view_, body.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
-                                                   &on_finished, answer);
+    webkit_web_view_call_async_javascript_function(view_, body.c_str(), -1, nullptr, nullptr, nullptr,
+                                                   nullptr, &on_finished, answer);
     if (!wait_until([answer] { return answer->json.has_value(); }, limit)) return "failed: no answer in time";
     std::string json = std::move(*answer->json);
     delete answer;

@@ -47,25 +47,49 @@ WebKitWebView* main_view() {
     return WEBKIT_WEB_VIEW(gtk_window_get_child(GTK_WINDOW(windows->data)));
 }
 
-// What runs once the page has loaded: the test's drive, then the exit request.
+// What runs once the page has loaded: the test's drive, then the exit request. A page
+// that never loads ends the program too, as a failure rather than a hung test.
 struct Driving {
     shell::DesktopApp& app;
     const std::function<void(PageScripts&)>& drive;
     bool started = false;
+    guint load_deadline = 0;
+
+    void watch_the_load() {
+        g_signal_connect(main_view(), "load-changed", G_CALLBACK(&Driving::on_load), this);
+        load_deadline =
+            g_timeout_add_once(std::chrono::milliseconds(kPageDeadline).count(), &Driving::give_up, this);
+    }
+
+    // Removes the deadline if it has not passed; nothing of this may run after the loop.
+    void forget_the_deadline() {
+        if (load_deadline != 0) g_source_remove(load_deadline);
+        load_deadline = 0;
+    }
 
     static void on_load(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
         auto& driving = *static_cast<Driving*>(self);
         if (event != WEBKIT_LOAD_FINISHED || driving.started) return;
         driving.started = true;
+        driving.forget_the_deadline();
         g_idle_add_once(&Driving::run, self);
+    }
+
+    static void give_up(gpointer self) {
+        auto& driving = *static_cast<Driving*>(self);
+        driving.load_deadline = 0;
+        ADD_FAILURE() << "the page did not load in time";
+        driving.app.request_exit(0);
     }
 
     static void run(gpointer self) {
         auto& driving = *static_cast<Driving*>(self);
         PageScripts page(main_view());
-        EXPECT_TRUE(PageScripts::wait_until([] { return logged_line_ending("bluetooth issue=None"); }))
-            << "Bluetooth did not come up";
-        driving.drive(page);
+        if (PageScripts::wait_until([] { return logged_line_ending("bluetooth issue=None"); })) {
+            driving.drive(page);
+        } else {
+            ADD_FAILURE() << "Bluetooth did not come up";
+        }
         driving.app.request_exit(0);
     }
 };
@@ -73,9 +97,7 @@ struct Driving {
 }  // namespace
 
 ProgramFixture::ProgramFixture()
-    : folder(fresh_folder()),
-      device(add_amp(bluez)),
-      amp(bluez, device, durud::testing::clean_tone()) {}
+    : folder(fresh_folder()), device(add_amp(bluez)), amp(bluez, device, durud::testing::clean_tone()) {}
 
 ProgramFixture::~ProgramFixture() {
     std::error_code ignored;
@@ -101,16 +123,13 @@ ProgramExit ProgramFixture::run_program(const std::function<void(PageScripts&)>&
     SetupContext setup_context{.runtime = runtime, .amp_exit = amp_exit};
     Driving driving{.app = desktop, .drive = drive, .started = false};
     const int status = desktop.run(0, nullptr,
-                                   {.setup =
-                                        [&](shell::DesktopApp& app) -> std::expected<void, std::string> {
-                                            auto set_up = setup(app, setup_context);
-                                            if (set_up) {
-                                                g_signal_connect(main_view(), "load-changed",
-                                                                 G_CALLBACK(&Driving::on_load), &driving);
-                                            }
-                                            return set_up;
-                                        },
+                                   {.setup = [&](shell::DesktopApp& app) -> std::expected<void, std::string> {
+                                        auto set_up = setup(app, setup_context);
+                                        if (set_up) driving.watch_the_load();
+                                        return set_up;
+                                    },
                                     .on_run_event = on_run_event});
+    driving.forget_the_deadline();
     // The window's teardown is the toolkit's; the exit path's own wait starts here.
     const auto loop_ended = std::chrono::steady_clock::now();
     amp_exit.wait_until_disconnected();
@@ -119,7 +138,6 @@ ProgramExit ProgramFixture::run_program(const std::function<void(PageScripts&)>&
                            .disconnect_calls = bluez.method_calls(device, "Disconnect"),
                            .link_up = bluez.connected(device)};
     EXPECT_EQ(status, 0);
-    EXPECT_TRUE(driving.started) << "the page never loaded";
     return left;
 }
 

@@ -29,21 +29,24 @@ std::string tone_text(const std::string& name) {
     return out;
 }
 
-// Records the page's events, scans, and connects to the amp the scan found.
+// Records the page's events, scans, and connects to the amp the scan found. Stops at
+// the first step that fails: each later one would only wait out its whole deadline.
 void scan_and_connect(PageScripts& page) {
-    EXPECT_EQ(page.run(kRecordEvents), "true");
-    EXPECT_EQ(page.run(call("durud_start_scan")), "[true,null]");
-    EXPECT_EQ(page.run(heard("durud:device-discovered", "() => true", "(amp) => [amp.id, amp.displayName, amp.rssi]")),
+    ASSERT_EQ(page.run(kRecordEvents), "true");
+    ASSERT_EQ(page.run(call("durud_start_scan")), "[true,null]");
+    ASSERT_EQ(page.run(heard("durud:device-discovered", "() => true",
+                             "(amp) => [amp.id, amp.displayName, amp.rssi]")),
               R"([")" + std::string(kAmpAddress) + R"(","Durud 40",-79])");
-    EXPECT_EQ(page.run(call("durud_connect", "{ deviceId: " + kAmpId + " }")), "[true,null]");
-    EXPECT_EQ(page.run(heard("durud:connection-phase", "(phase) => phase === 'connected'")), "\"connected\"");
+    ASSERT_EQ(page.run(call("durud_connect", "{ deviceId: " + kAmpId + " }")), "[true,null]");
+    ASSERT_EQ(page.run(heard("durud:connection-phase", "(phase) => phase === 'connected'")), "\"connected\"");
 }
 
 // Saves a tone; answers [ok, its name, whether a library:status holding it arrived].
 std::string save_and_hear_the_status(const std::string& tone) {
     return R"JS(
       const reply = await window.webkit.messageHandlers.brindmoor.postMessage(
-          { cmd: 'library_save_tone', args: { name: 'Kept', payload: )JS" + tone + R"JS(, sourceMetaId: '' } });
+          { cmd: 'library_save_tone', args: { name: 'Kept', payload: )JS" +
+           tone + R"JS(, sourceMetaId: '' } });
       const holds = (status) => status.tones.some((saved) => saved.id === reply.value.id);
       while (!window.__heard.some((event) => event.name === 'library:status' && holds(event.payload))) {
         await new Promise((resolve) => setTimeout(resolve, 10));
@@ -54,18 +57,22 @@ std::string save_and_hear_the_status(const std::string& tone) {
 TEST_F(ProgramFixture, ThePageScansConnectsSendsAToneAndSavesOne) {
     const ProgramExit left = run_program([&](PageScripts& page) {
         scan_and_connect(page);
+        if (HasFatalFailure()) return;
         EXPECT_EQ(page.run("return window.__heard.filter((event) => event.name === 'durud:connection-phase')"
                            ".map((event) => event.payload);"),
                   R"(["scanning","connecting","connected"])");
         EXPECT_EQ(page.run(heard("durud:firmware-version")), "\"1.10.8.1\"");
-        EXPECT_EQ(page.run(heard("durud:tone-reported", "() => true", "(tone) => tone.meta.name")), "\"Clean\"");
+        EXPECT_EQ(page.run(heard("durud:tone-reported", "() => true", "(tone) => tone.meta.name")),
+                  "\"Clean\"");
 
-        EXPECT_EQ(page.run(call("durud_send_tone", "{ payload: " + tone_text("Sent Lead") + ", name: 'Sent' }")),
-                  "[true,null]");
+        EXPECT_EQ(
+            page.run(call("durud_send_tone", "{ payload: " + tone_text("Sent Lead") + ", name: 'Sent' }")),
+            "[true,null]");
         EXPECT_EQ(page.run(save_and_hear_the_status(tone_text("Kept Lead"))), R"([true,"Kept",true])");
         // The link drops a while after the amp is told to go, as over the air.
         bluez.delay_disconnects(device, 300ms);
     });
+    if (HasFatalFailure()) return;
     EXPECT_GE(left.disconnect_calls, 1u);
     EXPECT_FALSE(left.link_up) << "the exit path returned before the link was down";
     EXPECT_EQ(amp.with_amp([](auto& simulated) { return simulated.tone().meta.name; }), "Sent Lead")
@@ -75,8 +82,10 @@ TEST_F(ProgramFixture, ThePageScansConnectsSendsAToneAndSavesOne) {
 TEST_F(ProgramFixture, TheExitPathGivesUpWaitingWhenTheLinkNeverDrops) {
     const ProgramExit left = run_program([&](PageScripts& page) {
         scan_and_connect(page);
+        if (HasFatalFailure()) return;
         bluez.delay_disconnects(device, std::nullopt);
     });
+    if (HasFatalFailure()) return;
     EXPECT_GE(left.disconnect_calls, 1u);
     EXPECT_TRUE(left.link_up);
     EXPECT_LT(left.took, kExitDisconnectLimit + 500ms);
