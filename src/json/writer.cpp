@@ -42,6 +42,8 @@ bool Writer::start_item() {
 
 template <class Fill>
 void Writer::append(std::size_t most, Fill fill) {
+    // The size handed to the callback is not used: after growing the buffer, libstdc++ 12
+    // passes the new capacity there instead of the size asked for.
     const std::size_t at = out_.size();
     out_.resize_and_overwrite(at + most + kSlack, [&](char* data, std::size_t) {
         const char* end = fill(data + at);
