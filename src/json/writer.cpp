@@ -1,9 +1,7 @@
 #include "json/writer.hpp"
 
 #include <algorithm>
-#include <array>
 #include <cassert>
-#include <cstring>
 
 #include "json/number.hpp"
 #include "json/string_text.hpp"
@@ -21,16 +19,7 @@ std::size_t Writer::line_break_size() const {
 char* Writer::put_line_break(char* at) const {
     if (layout_ != Layout::pretty) return at;
     *at++ = '\n';
-    const std::size_t indent = 2 * frames_.size();
-    if (indent > kSlack) return std::fill_n(at, indent, ' ');
-    // A copy of fixed size is a few stores; the slack after `most` takes what is beyond.
-    static constexpr auto spaces = [] {
-        std::array<char, kSlack> all{};
-        all.fill(' ');
-        return all;
-    }();
-    std::memcpy(at, spaces.data(), kSlack);
-    return at + indent;
+    return std::fill_n(at, 2 * frames_.size(), ' ');
 }
 
 bool Writer::start_item() {
@@ -45,7 +34,7 @@ void Writer::append(std::size_t most, Fill fill) {
     // The size handed to the callback is not used: after growing the buffer, libstdc++ 12
     // passes the new capacity there instead of the size asked for.
     const std::size_t at = out_.size();
-    out_.resize_and_overwrite(at + most + kSlack, [&](char* data, std::size_t) {
+    out_.resize_and_overwrite(at + most, [&](char* data, std::size_t) {
         const char* end = fill(data + at);
         assert(end <= data + at + most);
         return static_cast<std::size_t>(end - data);

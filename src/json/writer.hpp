@@ -75,10 +75,8 @@ class Writer {
     std::size_t line_break_size() const;
     char* put_line_break(char* at) const;
     // Appends at most `most` bytes, written by `fill(at)`, which answers where it stopped.
-    // `fill` may scribble on up to kSlack bytes beyond them (fixed-size copies).
     template <class Fill>
     void append(std::size_t most, Fill fill);
-    static constexpr std::size_t kSlack = 64;
 
     std::string& out_;
     Layout layout_;
