@@ -122,6 +122,10 @@ void Writer::key(std::string_view name) {
     });
 }
 
+void Writer::embed(std::string_view text) {
+    put_value(text);
+}
+
 void Writer::null() {
     put_value("null");
 }

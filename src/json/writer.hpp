@@ -54,6 +54,9 @@ class Writer {
     void number(const Number& value);
     // A whole parsed value, in this writer's layout, at the current depth.
     void value(const Value& value);
+    // A value's text as a writer of this layout wrote it at this same depth, put in as it
+    // stands (separator and line break before it as for any value).
+    void embed(std::string_view text);
 
     // Whether every opened container was closed and one value was written.
     bool complete() const;

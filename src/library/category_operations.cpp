@@ -9,17 +9,18 @@
 namespace brindmoor::library {
 namespace {
 
-// The tones the backfill gives a category, with the name each one asks for.
-std::vector<std::pair<UserTone*, std::string>> backfill_candidates(std::vector<UserTone>& tones,
-                                                                   const BackfillMap& names) {
-    std::vector<std::pair<UserTone*, std::string>> candidates;
+// The positions of the tones the backfill gives a category, with the name each one asks for.
+std::vector<std::pair<std::size_t, std::string>> backfill_candidates(const ToneList& tones,
+                                                                     const BackfillMap& names) {
+    std::vector<std::pair<std::size_t, std::string>> candidates;
     if (names.empty()) return candidates;
-    for (UserTone& tone : tones) {
+    for (std::size_t index = 0; index < tones.size(); ++index) {
+        const UserTone& tone = tones[index];
         if (tone.category_id || !tone.cloud_id) continue;
         const std::string cloud_id(trim_white_space(*tone.cloud_id));
         if (cloud_id.empty()) continue;
         if (auto found = names.find(cloud_id); found != names.end()) {
-            candidates.emplace_back(&tone, found->second);
+            candidates.emplace_back(index, found->second);
         }
     }
     return candidates;
@@ -56,8 +57,9 @@ LibraryResult<void> LibraryController::delete_category(std::string_view id) {
     return with_lock([&](LockedLibrary& library) -> LibraryResult<void> {
         auto snapshot = library.snapshot();
         std::erase_if(library.state().categories, [&](const ToneCategory& c) { return c.id == id; });
-        for (UserTone& tone : library.state().tones) {
-            if (tone.category_id == id) tone.category_id.reset();
+        auto& tones = library.state().tones;
+        for (std::size_t index = 0; index < tones.size(); ++index) {
+            if (tones[index].category_id == id) tones.edit(index).category_id.reset();
         }
         return library.commit(std::move(snapshot));
     });
@@ -68,8 +70,10 @@ LibraryResult<void> LibraryController::assign_category(std::span<const std::stri
     return with_lock([&](LockedLibrary& library) -> LibraryResult<void> {
         auto snapshot = library.snapshot();
         const double now = library.now();
-        for (UserTone& tone : library.state().tones) {
-            if (std::ranges::find(ids, tone.id) == ids.end()) continue;
+        auto& tones = library.state().tones;
+        for (std::size_t index = 0; index < tones.size(); ++index) {
+            if (std::ranges::find(ids, tones[index].id) == ids.end()) continue;
+            UserTone& tone = tones.edit(index);
             tone.category_id = category_id;
             tone.updated_at = now;
         }
@@ -110,10 +114,10 @@ LibraryResult<std::uint64_t> LibraryController::backfill_categories(
         const double now = library.now();
         auto& state = library.state();
         std::uint64_t count = 0;
-        for (auto& [tone, name] : backfill_candidates(state.tones, cloud_category_names_by_tone_id)) {
+        for (auto& [position, name] : backfill_candidates(state.tones, cloud_category_names_by_tone_id)) {
             auto id = ensure_category_named(library.ids(), state.categories, name, now);
             if (!id) continue;
-            tone->category_id = std::move(id);
+            state.tones.edit(position).category_id = std::move(id);
             ++count;
         }
         return library.commit(std::move(snapshot), count);

@@ -10,7 +10,7 @@
 namespace brindmoor::library {
 namespace {
 
-std::unordered_set<std::string> source_id_set(std::span<const UserTone> tones) {
+std::unordered_set<std::string> source_id_set(const ToneList& tones) {
     std::unordered_set<std::string> ids;
     for (const UserTone& tone : tones) {
         const std::string_view trimmed = trim_white_space(tone.source_meta_id);
@@ -26,8 +26,7 @@ struct AcceptedPreset {
 
 // The entries to add, in order: not imported before (by id, also earlier in the batch),
 // with readable preset data whose meta id the library does not hold.
-std::vector<AcceptedPreset> accepted_presets(std::vector<VaultPresetImport>& entries,
-                                             std::span<const UserTone> tones) {
+std::vector<AcceptedPreset> accepted_presets(std::vector<VaultPresetImport>& entries, const ToneList& tones) {
     std::unordered_set<std::string> source_ids = source_id_set(tones);
     const std::unordered_set<std::string> meta_ids = meta_id_set(tones);
     std::vector<AcceptedPreset> accepted;
@@ -59,7 +58,8 @@ LibraryResult<VaultImportCounts> import_vault_presets(LibraryController& control
             UserTone tone = new_user_tone(library.ids().new_id(), std::move(preset.entry->name),
                                           std::move(preset.payload), std::move(amp), preset.entry->id, now);
             if (preset.entry->category) {
-                tone.category_id = ensure_category_named(library.ids(), state.categories, *preset.entry->category, now);
+                tone.category_id =
+                    ensure_category_named(library.ids(), state.categories, *preset.entry->category, now);
             }
             state.tones.push_back(std::move(tone));
         }
@@ -84,8 +84,8 @@ LibraryResult<std::uint64_t> import_cloud_favorites(LibraryController& controlle
             const std::string meta_id(trim_white_space(entry.payload.meta.id));
             if (!meta_id.empty() && !meta_ids.insert(meta_id).second) continue;
             std::string amp = amp_dsp_id_of(entry.payload);
-            UserTone tone = new_user_tone(library.ids().new_id(), std::move(entry.name), std::move(entry.payload),
-                                          std::move(amp), std::string(), now);
+            UserTone tone = new_user_tone(library.ids().new_id(), std::move(entry.name),
+                                          std::move(entry.payload), std::move(amp), std::string(), now);
             tone.cloud_id = cloud_id;
             tone.cloud_updated_at = entry.cloud_updated_at;
             tone.last_toneharbor_action_at = now;

@@ -85,11 +85,12 @@ runtime::Watch<StatusPtr>::Receiver LibraryController::subscribe() const {
 LibraryResult<std::vector<UserTone>> LibraryController::tones_matching(const ToneCategoryFilterDto& filter) {
     return with_lock([&](LockedLibrary& library) -> LibraryResult<std::vector<UserTone>> {
         const auto& state = library.state();
-        std::vector<UserTone> selected;
-        for (const UserTone& tone : state.tones) {
-            if (matches(tone, filter)) selected.push_back(tone);
+        ToneList selected;
+        for (const auto& tone : state.tones.shared()) {
+            if (matches(*tone, filter)) selected.push_back(tone);
         }
-        return sorted_tones(selected, state.sort);
+        const ToneList sorted = sorted_tones(selected, state.sort);
+        return std::vector<UserTone>(sorted.begin(), sorted.end());
     });
 }
 

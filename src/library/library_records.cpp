@@ -27,7 +27,8 @@ void write_user_tone(json::Writer& writer, const UserTone& tone) {
     writer.end_object();
 }
 
-void write_user_tones(json::Writer& writer, std::span<const UserTone> tones) {
+template <class Tones>
+void write_user_tones(json::Writer& writer, const Tones& tones) {
     writer.begin_array();
     for (const UserTone& tone : tones) write_user_tone(writer, tone);
     writer.end_array();

@@ -25,7 +25,7 @@ struct RecentTone {
 // opening the library found that the user must know (kept in every status of the run,
 // as the page may start listening only after later publishes).
 struct LibraryStatus {
-    std::vector<UserTone> tones;
+    ToneList tones;
     std::vector<ToneCategory> categories;
     std::vector<RecentTone> recents;
     LibrarySort sort = LibrarySort::lastUpdated;

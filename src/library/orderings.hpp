@@ -11,9 +11,9 @@
 
 namespace brindmoor::library {
 
-// Copies of the tones in the published order for `sort` (stable: ties keep storage
-// order): lastUpdated and dateAdded newest first, name by the lower-cased name.
-std::vector<UserTone> sorted_tones(std::span<const UserTone> tones, LibrarySort sort);
+// The tones in the published order for `sort` (stable: ties keep storage order):
+// lastUpdated and dateAdded newest first, name by the lower-cased name.
+ToneList sorted_tones(const ToneList& tones, LibrarySort sort);
 
 // Copies of the categories by lower-cased name, ascending (stable).
 std::vector<ToneCategory> sorted_categories(std::span<const ToneCategory> categories);

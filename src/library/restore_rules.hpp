@@ -39,7 +39,7 @@ std::optional<std::string> restore_category(CategoryRestoreState& state, std::st
 // The library's new tones and categories built from a checked document, whose payloads
 // move into the tones.
 struct RestoredLibrary {
-    std::vector<UserTone> tones;
+    ToneList tones;
     std::vector<ToneCategory> categories;
 };
 RestoredLibrary rebuild_library(TransferDocument document, core::IdGenerator& ids, double restore_time);

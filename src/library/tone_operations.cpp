@@ -1,5 +1,5 @@
 // The tone operations of LibraryController: each takes the lock, snapshots, changes the
-// tone list in place and commits, except where it finds nothing to do.
+// tone list and commits, except where it finds nothing to do.
 #include <algorithm>
 
 #include "library/category_rules.hpp"
@@ -10,16 +10,19 @@
 namespace brindmoor::library {
 namespace {
 
-UserTone* find_tone(std::vector<UserTone>& tones, std::string_view id) {
-    auto found = std::ranges::find(tones, id, &UserTone::id);
-    return found == tones.end() ? nullptr : &*found;
+// The position of the first tone with `id`.
+std::optional<std::size_t> position_of(const ToneList& tones, std::string_view id) {
+    for (std::size_t index = 0; index < tones.size(); ++index) {
+        if (tones[index].id == id) return index;
+    }
+    return std::nullopt;
 }
 
 bool listed(std::span<const std::string> ids, std::string_view id) {
     return std::ranges::find(ids, id) != ids.end();
 }
 
-const UserTone* find_cloud_tone(const std::vector<UserTone>& tones, std::string_view cloud_id) {
+const UserTone* find_cloud_tone(const ToneList& tones, std::string_view cloud_id) {
     for (const UserTone& tone : tones) {
         if (tone.cloud_id && trim_white_space(*tone.cloud_id) == cloud_id) return &tone;
     }
@@ -44,18 +47,19 @@ LibraryResult<UserTone> LibraryController::save_tone(std::string name, durud::Du
 LibraryResult<std::optional<UserTone>> LibraryController::update_tone(std::string_view id, std::string name,
                                                                       durud::DurudTonePayload payload) {
     return with_lock([&](LockedLibrary& library) -> LibraryResult<std::optional<UserTone>> {
-        UserTone* tone = find_tone(library.state().tones, id);
-        if (tone == nullptr) return std::nullopt;
+        const auto position = position_of(library.state().tones, id);
+        if (!position) return std::nullopt;
         auto snapshot = library.snapshot();
         const double now = library.now();
+        UserTone& tone = library.state().tones.edit(*position);
         // A tone keeps its payload's meta id across updates.
-        payload.meta.id = tone->payload.meta.id;
-        tone->amp_dsp_id = amp_dsp_id_of(payload);
-        if (auto category = amp_category_of(tone->amp_dsp_id)) tone->amp_category = *category;
-        tone->name = std::move(name);
-        tone->payload = std::move(payload);
-        tone->updated_at = now;
-        return library.commit(std::move(snapshot), std::optional<UserTone>(*tone));
+        payload.meta.id = tone.payload.meta.id;
+        tone.amp_dsp_id = amp_dsp_id_of(payload);
+        if (auto category = amp_category_of(tone.amp_dsp_id)) tone.amp_category = *category;
+        tone.name = std::move(name);
+        tone.payload = std::move(payload);
+        tone.updated_at = now;
+        return library.commit(std::move(snapshot), std::optional<UserTone>(tone));
     });
 }
 
@@ -83,11 +87,12 @@ LibraryResult<UserTone> LibraryController::save_cloud_tone(CloudToneSave request
 
 LibraryResult<void> LibraryController::rename_tone(std::string_view id, std::string name) {
     return with_lock([&](LockedLibrary& library) -> LibraryResult<void> {
-        UserTone* tone = find_tone(library.state().tones, id);
-        if (tone == nullptr) return {};
+        const auto position = position_of(library.state().tones, id);
+        if (!position) return {};
         auto snapshot = library.snapshot();
-        tone->name = std::move(name);
-        tone->updated_at = library.now();
+        UserTone& tone = library.state().tones.edit(*position);
+        tone.name = std::move(name);
+        tone.updated_at = library.now();
         return library.commit(std::move(snapshot));
     });
 }
@@ -95,7 +100,7 @@ LibraryResult<void> LibraryController::rename_tone(std::string_view id, std::str
 LibraryResult<void> LibraryController::delete_tones(std::span<const std::string> ids) {
     return with_lock([&](LockedLibrary& library) -> LibraryResult<void> {
         auto snapshot = library.snapshot();
-        std::erase_if(library.state().tones, [&](const UserTone& tone) { return listed(ids, tone.id); });
+        library.state().tones.erase_if([&](const UserTone& tone) { return listed(ids, tone.id); });
         return library.commit(std::move(snapshot));
     });
 }
@@ -107,12 +112,12 @@ LibraryResult<std::vector<UserTone>> LibraryController::duplicate_tones(std::spa
         auto& tones = library.state().tones;
         std::vector<UserTone> copies;
         for (const std::string& id : ids) {
-            const UserTone* source = find_tone(tones, id);
-            if (source == nullptr) continue;
-            UserTone copy = new_user_tone(library.ids().new_id(), source->name + " Copy", source->payload,
-                                          source->amp_dsp_id, source->source_meta_id, now);
-            copy.category_id = source->category_id;
-            // Appending may move the source, which is not used after this point.
+            const auto position = position_of(tones, id);
+            if (!position) continue;
+            const UserTone& source = tones[*position];
+            UserTone copy = new_user_tone(library.ids().new_id(), source.name + " Copy", source.payload,
+                                          source.amp_dsp_id, source.source_meta_id, now);
+            copy.category_id = source.category_id;
             tones.push_back(copy);
             copies.push_back(std::move(copy));
         }
@@ -124,8 +129,10 @@ LibraryResult<void> LibraryController::set_favorited(std::span<const std::string
     return with_lock([&](LockedLibrary& library) -> LibraryResult<void> {
         auto snapshot = library.snapshot();
         const double now = library.now();
-        for (UserTone& tone : library.state().tones) {
-            if (!listed(ids, tone.id)) continue;
+        auto& tones = library.state().tones;
+        for (std::size_t index = 0; index < tones.size(); ++index) {
+            if (!listed(ids, tones[index].id)) continue;
+            UserTone& tone = tones.edit(index);
             tone.is_favorited = value;
             tone.updated_at = now;
         }

@@ -79,7 +79,7 @@ UserTone new_user_tone(std::string id, std::string name, durud::DurudTonePayload
     return tone;
 }
 
-std::unordered_set<std::string> cloud_id_set(std::span<const UserTone> tones) {
+std::unordered_set<std::string> cloud_id_set(const ToneList& tones) {
     std::unordered_set<std::string> ids;
     for (const UserTone& tone : tones) {
         if (!tone.cloud_id) continue;
@@ -89,7 +89,7 @@ std::unordered_set<std::string> cloud_id_set(std::span<const UserTone> tones) {
     return ids;
 }
 
-std::unordered_set<std::string> meta_id_set(std::span<const UserTone> tones) {
+std::unordered_set<std::string> meta_id_set(const ToneList& tones) {
     std::unordered_set<std::string> ids;
     for (const UserTone& tone : tones) {
         const std::string_view trimmed = trim_white_space(tone.payload.meta.id);

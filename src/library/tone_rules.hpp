@@ -24,9 +24,9 @@ UserTone new_user_tone(std::string id, std::string name, durud::DurudTonePayload
                        std::string amp_dsp_id, std::string source_meta_id, double now);
 
 // The trimmed cloud ids of the tones, empty ones left out.
-std::unordered_set<std::string> cloud_id_set(std::span<const UserTone> tones);
+std::unordered_set<std::string> cloud_id_set(const ToneList& tones);
 
 // The trimmed meta ids of the tones' payloads, empty ones left out.
-std::unordered_set<std::string> meta_id_set(std::span<const UserTone> tones);
+std::unordered_set<std::string> meta_id_set(const ToneList& tones);
 
 }  // namespace brindmoor::library

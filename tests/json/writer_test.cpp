@@ -138,6 +138,40 @@ TEST(JsonWriterTest, AppendsElementsToAnArrayTheCallerIsWriting) {
     EXPECT_EQ(out, R"(prefix:[{"name":"a"},{"name":"b"}])");
 }
 
+TEST(JsonWriterTest, EmbeddedTextTakesTheSeparatorsOfAnyValue) {
+    std::string element;
+    {
+        // The text an array element got at depth two of a pretty document.
+        std::string whole;
+        Writer writer(whole, Layout::pretty);
+        writer.begin_object();
+        writer.key("list");
+        writer.begin_array();
+        writer.begin_object();
+        writer.key("a");
+        writer.integer(std::int64_t{1});
+        writer.end_object();
+        writer.end_array();
+        writer.end_object();
+        element = whole.substr(whole.find('{', 1), whole.find('}') + 1 - whole.find('{', 1));
+    }
+    std::string out;
+    Writer writer(out, Layout::pretty);
+    writer.begin_object();
+    writer.key("list");
+    writer.begin_array();
+    writer.embed(element);
+    writer.embed(element);
+    writer.end_array();
+    writer.key("b");
+    writer.embed("true");
+    writer.end_object();
+    EXPECT_TRUE(writer.complete());
+    EXPECT_EQ(out,
+              "{\n  \"list\": [\n    {\n      \"a\": 1\n    },\n    {\n      \"a\": 1\n    }\n  ],\n"
+              "  \"b\": true\n}");
+}
+
 TEST(JsonWriterTest, DoubleFormIsTheWritersChoice) {
     std::string document;
     Writer(document).f64(1e-6);

@@ -168,7 +168,7 @@ TEST_F(LibraryControllerTest, TonesMatchingFiltersInThePublishedOrder) {
     LibraryDocument document;
     document.tones = {cloud_tone("a", {}, "c1"), cloud_tone("b", {}), cloud_tone("c", {}, "c1"),
                       cloud_tone("d", {}, "gone")};
-    document.tones[2].updated_at = 50;
+    document.tones.edit(2).updated_at = 50;
     open(document);
     auto ids_of = [](const LibraryResult<std::vector<UserTone>>& tones) {
         std::vector<std::string> ids;

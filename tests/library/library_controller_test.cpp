@@ -10,11 +10,13 @@ using testing::LibraryControllerTest;
 
 TEST_F(LibraryControllerTest, FirstStatusHoldsTheLoadedLibrary) {
     LibraryDocument stored;
-    stored.tones.resize(2);
-    stored.tones[0].id = "old";
-    stored.tones[0].updated_at = 1;
-    stored.tones[1].id = "new";
-    stored.tones[1].updated_at = 2;
+    UserTone old_tone;
+    old_tone.id = "old";
+    old_tone.updated_at = 1;
+    UserTone new_tone;
+    new_tone.id = "new";
+    new_tone.updated_at = 2;
+    stored.tones = {old_tone, new_tone};
     stored.categories.push_back(ToneCategory{"c", "Rock", "", "", 0});
     stored.sort = LibrarySort::lastUpdated;
     open(stored);
@@ -51,6 +53,20 @@ TEST_F(LibraryControllerTest, FailedSaveRollsBackAndPublishesTheError) {
     ASSERT_TRUE(controller->delete_tones({}).has_value());
     EXPECT_EQ(store->stored, before);
     EXPECT_EQ(status()->last_error, std::nullopt);
+}
+
+TEST_F(LibraryControllerTest, PublishedStatusesAndSavesKeepTheTonesTheyWereGiven) {
+    const UserTone tone = saved("Before");
+    const StatusPtr earlier = status();
+    ASSERT_TRUE(controller->rename_tone(tone.id, "After").has_value());
+    EXPECT_EQ(earlier->tones.front().name, "Before");
+    EXPECT_EQ(status()->tones.front().name, "After");
+
+    store->failure = "disk gone";
+    ASSERT_FALSE(controller->set_favorited(std::vector<std::string>{tone.id}, true).has_value());
+    EXPECT_FALSE(status()->tones.front().is_favorited);
+    EXPECT_FALSE(store->stored.tones.front().is_favorited);
+    EXPECT_EQ(store->stored.tones.front().name, "After");
 }
 
 TEST_F(LibraryControllerTest, FailedSeedingBringsBackTheFlagAndEmptyCategories) {
@@ -115,7 +131,7 @@ TEST_F(LibraryControllerTest, RecentsAreNeverSavedAndStartEmptyAfterARestart) {
 TEST_F(LibraryControllerTest, AnOperationThatThrowsBreaksTheLock) {
     saved("One");
     auto thrown = controller->with_lock([](LockedLibrary& library) -> LibraryResult<void> {
-        library.state().tones.clear();
+        library.state().tones = {};
         throw std::runtime_error("boom");
     });
     ASSERT_FALSE(thrown.has_value());

@@ -17,13 +17,13 @@ UserTone tone(std::string id, std::string name, double created = 0.0, double upd
     return t;
 }
 
-std::vector<std::string> names_of(const std::vector<UserTone>& tones) {
+std::vector<std::string> names_of(const ToneList& tones) {
     std::vector<std::string> names;
     for (const auto& t : tones) names.push_back(t.name);
     return names;
 }
 
-std::vector<std::string> ids_of(const std::vector<UserTone>& tones) {
+std::vector<std::string> ids_of(const ToneList& tones) {
     std::vector<std::string> ids;
     for (const auto& t : tones) ids.push_back(t.id);
     return ids;
@@ -37,7 +37,7 @@ struct NameOrder {
 class ToneNameOrder : public ::testing::TestWithParam<NameOrder> {};
 
 TEST_P(ToneNameOrder, ComparesLowerCasedBytes) {
-    std::vector<UserTone> tones;
+    ToneList tones;
     for (const auto& name : GetParam().stored) tones.push_back(tone("", name));
     EXPECT_EQ(names_of(sorted_tones(tones, LibrarySort::name)), GetParam().published);
 }
@@ -57,15 +57,13 @@ INSTANTIATE_TEST_SUITE_P(Names, ToneNameOrder,
                                            NameOrder{{"ας0", "ΑΣ"}, {"ΑΣ", "ας0"}}));
 
 TEST(ToneOrder, NewestChangeFirstWithTiesInStorageOrder) {
-    const std::vector<UserTone> tones{tone("a", "", 1, 5), tone("b", "", 2, 7), tone("c", "", 3, 5),
-                                      tone("d", "", 4, 7)};
+    const ToneList tones{tone("a", "", 1, 5), tone("b", "", 2, 7), tone("c", "", 3, 5), tone("d", "", 4, 7)};
     EXPECT_EQ(ids_of(sorted_tones(tones, LibrarySort::lastUpdated)),
               (std::vector<std::string>{"b", "d", "a", "c"}));
 }
 
 TEST(ToneOrder, NewestAddedFirstWithTiesInStorageOrder) {
-    const std::vector<UserTone> tones{tone("a", "", 1, 9), tone("b", "", 3, 1), tone("c", "", 1, 8),
-                                      tone("d", "", 3, 0)};
+    const ToneList tones{tone("a", "", 1, 9), tone("b", "", 3, 1), tone("c", "", 1, 8), tone("d", "", 3, 0)};
     EXPECT_EQ(ids_of(sorted_tones(tones, LibrarySort::dateAdded)),
               (std::vector<std::string>{"b", "d", "a", "c"}));
 }

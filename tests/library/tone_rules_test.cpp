@@ -55,11 +55,13 @@ TEST(AmpDspIdOf, IsTheFourthSlotOrEmpty) {
 }
 
 TEST(IdSets, HoldTrimmedNonEmptyIds) {
-    std::vector<UserTone> tones(4);
-    tones[0].cloud_id = " c1 ";
-    tones[1].cloud_id = "  ";
-    tones[2].payload.meta.id = "\tm1";
-    tones[3].payload.meta.id = " ";
+    std::vector<UserTone> records(4);
+    records[0].cloud_id = " c1 ";
+    records[1].cloud_id = "  ";
+    records[2].payload.meta.id = "\tm1";
+    records[3].payload.meta.id = " ";
+    ToneList tones;
+    for (const UserTone& record : records) tones.push_back(record);
     EXPECT_EQ(cloud_id_set(tones), (std::unordered_set<std::string>{"c1"}));
     EXPECT_EQ(meta_id_set(tones), (std::unordered_set<std::string>{"m1"}));
 }

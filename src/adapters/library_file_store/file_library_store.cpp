@@ -112,8 +112,8 @@ std::expected<void, std::string> FileLibraryStore::save_library_document(
     const library::LibraryDocument& document) {
     std::lock_guard lock(mutex_);
     if (refuse_saves_) return std::unexpected(*refuse_saves_);
-    return replace_file_durably(path_, text_, [&document](std::string& buffer, const TextDrain& drain) {
-        write_library_file(document, buffer, drain);
+    return replace_file_durably(path_, text_, [&](std::string& buffer, const TextDrain& drain) {
+        write_library_file(document, buffer, drain, tone_texts_);
     });
 }
 

@@ -40,6 +40,19 @@ void write_tone(json::Writer& writer, const UserTone& tone) {
     writer.end_object();
 }
 
+// A tone whose text the cache holds is put in from there; any other is written and its
+// text (from its opening brace, after the separator and line break) kept in the cache.
+void write_tone(json::Writer& writer, const std::string& out, const library::ToneList::Shared& tone,
+                ToneTextCache& cache) {
+    if (const std::string* text = cache.reuse(tone)) {
+        writer.embed(*text);
+        return;
+    }
+    const std::size_t before = out.size();
+    write_tone(writer, *tone);
+    cache.keep(tone, std::string_view(out).substr(out.find('{', before)));
+}
+
 void write_category(json::Writer& writer, const ToneCategory& category) {
     writer.begin_object();
     library::write_text(writer, "id", category.id);
@@ -206,8 +219,8 @@ Read<ToneCategory> read_category(json::TextReader& reader) {
                         *created_at};
 }
 
-template <class Record, class ReadRecord>
-Read<void> read_list(json::TextReader& reader, std::vector<Record>& out, ReadRecord read_record) {
+template <class List, class ReadRecord>
+Read<void> read_list(json::TextReader& reader, List& out, ReadRecord read_record) {
     if (auto begun = reader.begin_array(); !begun) return std::unexpected(begun.error());
     for (;;) {
         auto more = reader.next_element();
@@ -227,15 +240,19 @@ Read<library::LibrarySort> read_sort(json::TextReader& reader) {
     return *sort;
 }
 
-}  // namespace
-
-void write_library_file(const LibraryDocument& document, std::string& out, const TextDrain& drain) {
+// The whole text; with a cache, unchanged tones come from it.
+void write_document(const LibraryDocument& document, std::string& out, const TextDrain& drain,
+                    ToneTextCache* cache) {
     json::Writer writer(out, json::Layout::pretty);
     writer.begin_object();
     writer.key("tones");
     writer.begin_array();
-    for (const UserTone& tone : document.tones) {
-        write_tone(writer, tone);
+    for (const auto& tone : document.tones.shared()) {
+        if (cache) {
+            write_tone(writer, out, tone, *cache);
+        } else {
+            write_tone(writer, *tone);
+        }
         if (drain) drain(out);
     }
     writer.end_array();
@@ -246,6 +263,18 @@ void write_library_file(const LibraryDocument& document, std::string& out, const
     library::write_text(writer, "sort", library::library_sort_text(document.sort));
     library::write_flag(writer, "seeded_default_categories", document.seeded_default_categories);
     writer.end_object();
+}
+
+}  // namespace
+
+void write_library_file(const LibraryDocument& document, std::string& out, const TextDrain& drain) {
+    write_document(document, out, drain, nullptr);
+}
+
+void write_library_file(const LibraryDocument& document, std::string& out, const TextDrain& drain,
+                        ToneTextCache& cache) {
+    write_document(document, out, drain, &cache);
+    cache.finish_text();
 }
 
 std::expected<LibraryDocument, json::Error> read_library_file(std::string_view text) {

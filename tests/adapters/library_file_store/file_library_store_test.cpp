@@ -1,13 +1,12 @@
 #include "adapters/library_file_store/file_library_store.hpp"
 
 #include <gmock/gmock.h>
-#include <sys/resource.h>
-
-#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <functional>
 #include <string>
 #include <vector>
@@ -46,9 +45,10 @@ class FileLibraryStoreTest : public ::testing::Test {
 
     static library::LibraryDocument one_tone() {
         library::LibraryDocument document;
-        document.tones.resize(1);
-        document.tones[0].id = "t1";
-        document.tones[0].created_at = 12;
+        library::UserTone tone;
+        tone.id = "t1";
+        tone.created_at = 12;
+        document.tones.push_back(tone);
         return document;
     }
 
@@ -185,7 +185,8 @@ TEST_P(FileThatCannotBeRead, StaysInPlaceAndSavesAreRefusedNamingIt) {
     if (kSanitized && std::string_view(GetParam().what) == "no_descriptors_left") {
         GTEST_SKIP() << "a sanitized build cannot run without free descriptors";
     }
-    const std::string content = R"({"tones":[],"categories":[],"sort":"name","seeded_default_categories":true})";
+    const std::string content =
+        R"({"tones":[],"categories":[],"sort":"name","seeded_default_categories":true})";
     write_file(path, content);
     GetParam().prepare(folder.path(), path);
     const std::string before = what_is_at(path);
@@ -200,8 +201,8 @@ TEST_P(FileThatCannotBeRead, StaysInPlaceAndSavesAreRefusedNamingIt) {
     });
     fs::permissions(folder.path(), fs::perms::owner_all);
 
-    EXPECT_THAT(answer, StartsWith("empty\nsave: Brindmoor could not read your library file " + path.string() +
-                                   ", so it left the file as it is"));
+    EXPECT_THAT(answer, StartsWith("empty\nsave: Brindmoor could not read your library file " +
+                                   path.string() + ", so it left the file as it is"));
     EXPECT_THAT(answer, HasSubstr("\nnotice: Brindmoor could not read your library file " + path.string()));
     EXPECT_THAT(answer, HasSubstr("\nlog: library_file_unreadable_kept error="));
     EXPECT_EQ(what_is_at(path), before);
@@ -209,25 +210,25 @@ TEST_P(FileThatCannotBeRead, StaysInPlaceAndSavesAreRefusedNamingIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Causes, FileThatCannotBeRead,
-    ::testing::Values(
-        ReadFailure{"folder_without_search_permission",
-                    [](const fs::path& folder, const fs::path&) {
-                        fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_write);
-                    },
-                    testing::drop_root},
-        ReadFailure{"input_output_error",
-                    [](const fs::path& folder, const fs::path& path) {
-                        // Reading a process's memory at address 0 fails with EIO.
-                        fs::rename(path, folder / "content");
-                        fs::create_symlink("/proc/self/mem", path);
-                    }},
-        ReadFailure{"no_descriptors_left", [](const fs::path&, const fs::path&) {}, testing::exhaust_descriptors},
-        ReadFailure{"folder_in_its_place",
-                    [](const fs::path&, const fs::path& path) {
-                        fs::remove(path);
-                        fs::create_directory(path);
-                        write_file(path / "keep.txt", "mine");
-                    }}),
+    ::testing::Values(ReadFailure{"folder_without_search_permission",
+                                  [](const fs::path& folder, const fs::path&) {
+                                      fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_write);
+                                  },
+                                  testing::drop_root},
+                      ReadFailure{"input_output_error",
+                                  [](const fs::path& folder, const fs::path& path) {
+                                      // Reading a process's memory at address 0 fails with EIO.
+                                      fs::rename(path, folder / "content");
+                                      fs::create_symlink("/proc/self/mem", path);
+                                  }},
+                      ReadFailure{"no_descriptors_left", [](const fs::path&, const fs::path&) {},
+                                  testing::exhaust_descriptors},
+                      ReadFailure{"folder_in_its_place",
+                                  [](const fs::path&, const fs::path& path) {
+                                      fs::remove(path);
+                                      fs::create_directory(path);
+                                      write_file(path / "keep.txt", "mine");
+                                  }}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(FileLibraryStoreTest, SetAsideNamesNeverClash) {
@@ -251,7 +252,8 @@ TEST_F(FileLibraryStoreTest, AFileThatCannotBeSetAsideIsNeverOverwritten) {
     EXPECT_THAT(log[0], StartsWith("library_file_unreadable_kept error="));
     auto saved = store.save_library_document({});
     ASSERT_FALSE(saved.has_value());
-    EXPECT_THAT(saved.error(), HasSubstr("file /proc/version or move it out of the way, so it will not overwrite it"));
+    EXPECT_THAT(saved.error(),
+                HasSubstr("file /proc/version or move it out of the way, so it will not overwrite it"));
     EXPECT_EQ(store.load_notice(), saved.error());
 }
 

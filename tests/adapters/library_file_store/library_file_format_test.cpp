@@ -128,8 +128,7 @@ TEST(ReadLibraryFile, ReadsBackWhatWasWritten) {
     tone.cloud_updated_at = 5;
     tone.last_toneharbor_action_at = 6;
     tone.cloud_error = "e";
-    document.tones = {tone, tone};
-    document.tones[1].id = "t1";  // two tones with one id load as they are
+    document.tones = {tone, tone};  // two tones with one id load as they are
     document.categories.push_back(ToneCategory{"c", "", "", "", 1});
     document.sort = LibrarySort::dateAdded;
     document.seeded_default_categories = true;

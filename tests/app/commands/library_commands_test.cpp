@@ -48,7 +48,7 @@ TEST_F(LibraryCommands, SaveAnswersTheUserToneThatTheStatusThenHolds) {
     EXPECT_EQ(*tone.find("name")->as_string(), "Warm");
     EXPECT_EQ(*tone.find("sourceMetaId")->as_string(), "m-1");
     std::string expected;
-    library::serialize_user_tone(library->current_status()->tones.at(0), expected);
+    library::serialize_user_tone(library->current_status()->tones.front(), expected);
     EXPECT_EQ(answer, shell::CommandResult(expected));
     EXPECT_EQ(call("library_status"), shell::CommandResult(status_json()));
 }
@@ -57,7 +57,7 @@ TEST_F(LibraryCommands, EachCommandAnswersItsResult) {
     const std::string id = save("Warm");
     EXPECT_EQ(call("library_rename_tone", R"({"id":")" + id + R"(","name":"Hot"})"),
               shell::CommandResult("null"));
-    EXPECT_EQ(library->current_status()->tones.at(0).name, "Hot");
+    EXPECT_EQ(library->current_status()->tones.front().name, "Hot");
     EXPECT_EQ(call("library_update_tone", R"({"id":"nope","name":"x","payload":)" + tone_json() + "}"),
               shell::CommandResult("null"));
     EXPECT_EQ(parsed(call("library_duplicate_tones", R"({"ids":[")" + id + R"("]})")).as_array()->size(), 1u);
@@ -83,7 +83,7 @@ TEST_F(LibraryCommands, EachCommandAnswersItsResult) {
               shell::CommandResult("[]"));
     EXPECT_EQ(call("library_assign_category", R"({"ids":[")" + id + R"("],"CategoryId":"x"})"),
               shell::CommandResult("null"));
-    EXPECT_EQ(library->current_status()->tones.at(0).category_id, std::nullopt)
+    EXPECT_EQ(library->current_status()->tones.front().category_id, std::nullopt)
         << "a key with other capitals is absent";
     EXPECT_EQ(call("library_set_sort", R"({"sort":"name"})"), shell::CommandResult("null"));
     EXPECT_EQ(library->current_status()->sort, library::LibrarySort::name);
