@@ -74,7 +74,9 @@ Done read_param(TextReader& reader, const ToneReadRules& rules, Param& param) {
     });
 }
 
-Done read_effect(TextReader& reader, const ToneReadRules& rules, Effect& effect) {
+// `scratch` gathers the parameters, so the effect's own list is allocated once at its size.
+Done read_effect(TextReader& reader, const ToneReadRules& rules, Effect& effect,
+                 std::vector<Param>& scratch) {
     return read_record_text(reader, rules.effect_record, kEffectFields, [&](std::size_t field) -> Done {
         switch (field) {
             case 0: {
@@ -88,10 +90,14 @@ Done read_effect(TextReader& reader, const ToneReadRules& rules, Effect& effect)
             case 1:
                 return read_string(reader, effect.dspId);
             default:
-                effect.params.clear();
-                return read_sequence_text(reader, [&]() -> Done {
-                    return read_param(reader, rules, effect.params.emplace_back());
-                });
+                scratch.clear();
+                if (auto read = read_sequence_text(
+                        reader, [&]() -> Done { return read_param(reader, rules, scratch.emplace_back()); });
+                    !read) {
+                    return read;
+                }
+                effect.params.assign(scratch.begin(), scratch.end());
+                return {};
         }
     });
 }
@@ -107,6 +113,7 @@ Done read_meta(TextReader& reader, const ToneReadRules& rules, Meta& meta) {
 std::expected<DurudTonePayload, json::Error> read_tone_text(json::TextReader& reader,
                                                             const ToneReadRules& rules) {
     DurudTonePayload tone;
+    std::vector<Param> scratch;
     const auto read =
         read_record_text(reader, rules.payload_record, kToneFields, [&](std::size_t field) -> Done {
             switch (field) {
@@ -119,7 +126,7 @@ std::expected<DurudTonePayload, json::Error> read_tone_text(json::TextReader& re
                 case 3:
                     tone.sigpath.clear();
                     return read_sequence_text(reader, [&]() -> Done {
-                        return read_effect(reader, rules, tone.sigpath.emplace_back());
+                        return read_effect(reader, rules, tone.sigpath.emplace_back(), scratch);
                     });
                 default:
                     return read_meta(reader, rules, tone.meta);
