@@ -57,6 +57,16 @@ void TextReader::skip_whitespace() {
 }
 
 std::expected<std::size_t, Error> TextReader::skip_whitespace_to_byte() {
+    // Most calls find the reader already at a value byte (and past a byte order mark).
+    if (offset_ != 0 && offset_ < text_.size() && static_cast<unsigned char>(text_[offset_]) > ' ')
+        [[likely]] {
+        return offset_;
+    }
+    return skip_whitespace_to_byte_slowly();
+}
+
+// Kept out of line, so the check above stays small where it is inlined.
+[[gnu::noinline]] std::expected<std::size_t, Error> TextReader::skip_whitespace_to_byte_slowly() {
     if (offset_ == 0 && text_.starts_with(byte_order_mark)) {
         return Failure(error_at(ErrorCode::byte_order_mark, 0));
     }

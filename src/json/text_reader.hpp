@@ -105,6 +105,7 @@ class TextReader {
   private:
     void skip_whitespace();
     std::expected<std::size_t, Error> skip_whitespace_to_byte();
+    std::expected<std::size_t, Error> skip_whitespace_to_byte_slowly();
     std::expected<void, Error> open(char bracket, Token token, std::string_view expected);
     std::expected<bool, Error> next_item(char close);
     std::expected<std::string, Error> scan_string(bool decode);

@@ -104,7 +104,10 @@ std::expected<std::size_t, ScanFailure> scan_number(std::string_view text, std::
 }
 
 std::optional<Number> convert_number(std::string_view token) {
-    if (token.find_first_of(".eE") != std::string_view::npos) return convert_float(token);
+    // (A plain loop: find_first_of searches the three characters once per byte.)
+    const bool fraction_or_exponent =
+        std::ranges::any_of(token, [](char c) { return c == '.' || c == 'e' || c == 'E'; });
+    if (fraction_or_exponent) return convert_float(token);
 
     const bool negative = token.starts_with('-');
     const std::string_view magnitude_text = negative ? token.substr(1) : token;
