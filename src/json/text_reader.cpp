@@ -248,15 +248,21 @@ std::expected<std::optional<std::string_view>, Error> TextReader::next_key() {
     if (!more) return Failure(more.error());
     if (!*more) return std::nullopt;
     if (text_[offset_] != '"') return Failure(error_at(ErrorCode::key_must_be_string, offset_));
-    key_.clear();
-    const auto end = detail::scan_string(text_, offset_, &key_);
+    const auto end = detail::scan_string(text_, offset_, nullptr);
     if (!end) return Failure(error_at(end.error().code, end.error().offset));
+    // A key without escapes is its own text; only one with escapes is decoded.
+    std::string_view key = text_.substr(offset_ + 1, *end - offset_ - 2);
+    if (key.find('\\') != std::string_view::npos) {
+        key_.clear();
+        detail::scan_string(text_, offset_, &key_);
+        key = key_;
+    }
     offset_ = *end;
     const auto colon = skip_whitespace_to_byte();
     if (!colon) return Failure(colon.error());
     if (text_[*colon] != ':') return Failure(error_at(ErrorCode::expected_colon, *colon));
     ++offset_;
-    return std::optional<std::string_view>(key_);
+    return std::optional<std::string_view>(key);
 }
 
 std::expected<void, Error> TextReader::skip_value() {

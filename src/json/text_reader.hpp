@@ -68,8 +68,8 @@ class TextReader {
     std::expected<void, Error> begin_object(std::string_view expected = "a map");
     // Before each member: its decoded key, with the key and the colon consumed, so the
     // member's value comes next; none when the object ended (its "}" consumed). The key
-    // stays valid until the reader next reads a key (keys are decoded into one buffer,
-    // reused, since most objects are walked only to compare them).
+    // stays valid until the reader next reads a key (a key with escapes is decoded into
+    // one buffer, reused, since most objects are walked only to compare them).
     std::expected<std::optional<std::string_view>, Error> next_key();
 
     // Reads the next value whole, whatever it is. Numbers are checked for range.
@@ -121,6 +121,7 @@ class TextReader {
     std::string open_;
     // Whether the innermost open container has not had an item yet.
     bool first_item_ = false;
+    // The last key read that had escapes, decoded.
     std::string key_;
 };
 

@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <random>
+#include <string>
+#include <vector>
 
 #include "json/text_reader.hpp"
 
@@ -75,6 +80,40 @@ TEST(JsonReaderTrailingTest, WhitespaceAroundTheValueIsAllowedNothingElse) {
         const auto result = parse_json_value(text);
         ASSERT_FALSE(result.has_value()) << text;
         EXPECT_EQ(result.error().code, ErrorCode::trailing_characters) << text;
+    }
+}
+
+// Decimals of every length around the reader's quick conversion (at most 15 digits) read
+// as exactly the double from_chars gives, sign of zero included.
+TEST(JsonReaderNumbers, DecimalsReadAsFromCharsGivesThem) {
+    std::mt19937_64 random(20261216);
+    std::vector<std::string> texts{"0.0",
+                                   "-0.0",
+                                   "0.1",
+                                   "-0.000000000000001",
+                                   "999999999999999.0",
+                                   "9007199254740993.0",
+                                   "0.30000000000000004",
+                                   "123456789.123456"};
+    for (int n = 0; n < 100000; ++n) {
+        std::string text = random() % 2 ? "-" : "";
+        const std::size_t integer_digits = 1 + random() % 9;
+        const std::size_t fraction_digits = 1 + random() % 10;
+        text += std::to_string(1 + random() % 9);
+        for (std::size_t d = 1; d < integer_digits; ++d) text += static_cast<char>('0' + random() % 10);
+        if (random() % 4 == 0) text = text.starts_with('-') ? "-0" : "0";
+        text += '.';
+        for (std::size_t d = 0; d < fraction_digits; ++d) text += static_cast<char>('0' + random() % 10);
+        texts.push_back(std::move(text));
+    }
+    for (const std::string& text : texts) {
+        double expected = 0.0;
+        std::from_chars(text.data(), text.data() + text.size(), expected);
+        TextReader reader(text);
+        const auto read = reader.read_number();
+        ASSERT_TRUE(read.has_value()) << text;
+        const double got = read->as_f64();
+        ASSERT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << text << " read as " << got;
     }
 }
 

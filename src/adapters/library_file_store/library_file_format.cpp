@@ -70,6 +70,7 @@ template <class Member>
 Read<void> read_object(json::TextReader& reader, Member member) {
     if (auto begun = reader.begin_object(); !begun) return std::unexpected(begun.error());
     std::vector<std::string> seen;
+    seen.reserve(16);  // room for a record's keys
     for (;;) {
         auto key = reader.next_key();
         if (!key) return std::unexpected(key.error());

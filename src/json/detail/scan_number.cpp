@@ -61,7 +61,34 @@ bool is_underflow(std::string_view token) {
     return leading_exponent + (negative ? -exponent : exponent) < 0;
 }
 
+// A decimal without exponent and with at most 15 digits, the usual number of a tone or a
+// time, converted the quick exact way: its digits make an integer below 2^53 and the
+// power of ten it is divided by is at most 10^15, both exact doubles, so the one correctly
+// rounded division gives the same double as from_chars. Anything else is left to it.
+std::optional<double> short_decimal(std::string_view token) {
+    static constexpr double powers_of_ten[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                               1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    constexpr std::size_t most_digits = 15;
+    const bool negative = token.starts_with('-');
+    std::uint64_t digits = 0;
+    std::size_t digit_count = 0;
+    std::optional<std::size_t> fraction_digits;
+    for (const char c : token.substr(negative ? 1 : 0)) {
+        if (c == '.' && !fraction_digits) {
+            fraction_digits = 0;
+            continue;
+        }
+        if (!is_digit(c) || ++digit_count > most_digits) return std::nullopt;
+        digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+        if (fraction_digits) ++*fraction_digits;
+    }
+    if (digit_count == 0) return std::nullopt;
+    const double magnitude = static_cast<double>(digits) / powers_of_ten[fraction_digits.value_or(0)];
+    return negative ? -magnitude : magnitude;
+}
+
 std::optional<Number> convert_float(std::string_view token) {
+    if (const auto quick = short_decimal(token)) return Number(*quick);
     double value = 0.0;
     const auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), value);
     if (error == std::errc::result_out_of_range) {
