@@ -57,10 +57,11 @@ void TextReader::skip_whitespace() {
 }
 
 std::expected<std::size_t, Error> TextReader::skip_whitespace_to_byte() {
-    // Most calls find the reader already at a value byte (and past a byte order mark).
-    if (offset_ != 0 && offset_ < text_.size() && static_cast<unsigned char>(text_[offset_]) > ' ')
-        [[likely]] {
-        return offset_;
+    // Most calls find the reader already at a value byte (and past a byte order mark), or
+    // one space before it, as after a key's colon.
+    if (offset_ != 0 && offset_ + 1 < text_.size()) [[likely]] {
+        if (static_cast<unsigned char>(text_[offset_]) > ' ') return offset_;
+        if (text_[offset_] == ' ' && static_cast<unsigned char>(text_[offset_ + 1]) > ' ') return ++offset_;
     }
     return skip_whitespace_to_byte_slowly();
 }
@@ -248,16 +249,18 @@ std::expected<std::optional<std::string_view>, Error> TextReader::next_key() {
     if (!more) return Failure(more.error());
     if (!*more) return std::nullopt;
     if (text_[offset_] != '"') return Failure(error_at(ErrorCode::key_must_be_string, offset_));
-    const auto end = detail::scan_string(text_, offset_, nullptr);
-    if (!end) return Failure(error_at(end.error().code, end.error().offset));
-    // A key without escapes is its own text; only one with escapes is decoded.
-    std::string_view key = text_.substr(offset_ + 1, *end - offset_ - 2);
-    if (key.find('\\') != std::string_view::npos) {
-        key_.clear();
-        detail::scan_string(text_, offset_, &key_);
-        key = key_;
+    // The usual key is taken as it stands in the text; any other is decoded and kept.
+    std::string_view key;
+    if (const auto plain = detail::plain_string(text_, offset_)) {
+        key = *plain;
+        offset_ += key.size() + 2;
+    } else {
+        std::string decoded;
+        const auto end = detail::scan_string(text_, offset_, &decoded);
+        if (!end) return Failure(error_at(end.error().code, end.error().offset));
+        offset_ = *end;
+        key = decoded_keys_.emplace_back(std::move(decoded));
     }
-    offset_ = *end;
     const auto colon = skip_whitespace_to_byte();
     if (!colon) return Failure(colon.error());
     if (text_[*colon] != ':') return Failure(error_at(ErrorCode::expected_colon, *colon));

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <expected>
 #include <optional>
 #include <string>
@@ -68,8 +69,8 @@ class TextReader {
     std::expected<void, Error> begin_object(std::string_view expected = "a map");
     // Before each member: its decoded key, with the key and the colon consumed, so the
     // member's value comes next; none when the object ended (its "}" consumed). The key
-    // stays valid until the reader next reads a key (a key with escapes is decoded into
-    // one buffer, reused, since most objects are walked only to compare them).
+    // stays valid as long as the reader: it is the text's own bytes, or for a key with
+    // escapes, its decoded text kept by the reader.
     std::expected<std::optional<std::string_view>, Error> next_key();
 
     // Reads the next value whole, whatever it is. Numbers are checked for range.
@@ -121,8 +122,8 @@ class TextReader {
     std::string open_;
     // Whether the innermost open container has not had an item yet.
     bool first_item_ = false;
-    // The last key read that had escapes, decoded.
-    std::string key_;
+    // The keys read that had escapes, decoded; never moved, so views of them stay valid.
+    std::deque<std::string> decoded_keys_;
 };
 
 // Reads a whole text as one value: whitespace around it is allowed, anything else after

@@ -30,6 +30,19 @@ TEST(JsonTextReaderTest, WalksAnObjectInTextOrderShowingRepeatedKeys) {
     EXPECT_TRUE(reader.finish().has_value());
 }
 
+TEST(JsonTextReaderTest, KeysStayValidWhileTheReaderLives) {
+    TextReader reader(R"({"plain": 1, "a\u0041": 2, "b\u0042": 3, "tab\there": 4})");
+    ASSERT_TRUE(reader.begin_object().has_value());
+    std::vector<std::string_view> keys;
+    auto key = reader.next_key();
+    for (; key && *key; key = reader.next_key()) {
+        keys.push_back(**key);
+        ASSERT_TRUE(reader.skip_value().has_value());
+    }
+    ASSERT_TRUE(key.has_value()) << key.error().message();
+    EXPECT_EQ(keys, (std::vector<std::string_view>{"plain", "aA", "bB", "tab\there"}));
+}
+
 TEST(JsonTextReaderTest, WalksAnArrayWithTypedReads) {
     TextReader reader(R"([true, -3, "s", null, 2.5, []])");
     ASSERT_TRUE(reader.begin_array().has_value());
@@ -200,8 +213,8 @@ TEST(JsonTextReaderTest, KeysOfNestedObjectsLeaveTheOuterMembersWhole) {
 TEST(JsonTextReaderTest, SkipsWhiteSpaceRunsOfAnyLength) {
     for (const std::size_t run : {0u, 1u, 7u, 8u, 9u, 16u, 17u, 40u}) {
         const std::string spaces(run, ' ');
-        const std::string text = "{" + spaces + "\"k\"" + spaces + ":\n" + spaces + "\t[1," + spaces + "2]\r\n" +
-                                 spaces + "}" + spaces;
+        const std::string text = "{" + spaces + "\"k\"" + spaces + ":\n" + spaces + "\t[1," + spaces +
+                                 "2]\r\n" + spaces + "}" + spaces;
         TextReader reader(text);
         const auto value = reader.read_value();
         ASSERT_TRUE(value.has_value()) << run << ": " << value.error().message();

@@ -69,8 +69,7 @@ void write_category(json::Writer& writer, const ToneCategory& category) {
 template <class Member>
 Read<void> read_object(json::TextReader& reader, Member member) {
     if (auto begun = reader.begin_object(); !begun) return std::unexpected(begun.error());
-    std::vector<std::string> seen;
-    seen.reserve(16);  // room for a record's keys
+    std::vector<std::string_view> seen;  // keys stay valid as long as the reader
     for (;;) {
         auto key = reader.next_key();
         if (!key) return std::unexpected(key.error());

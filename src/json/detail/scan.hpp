@@ -26,6 +26,11 @@ struct ScanFailure {
 std::expected<std::size_t, ScanFailure> scan_string(std::string_view text, std::size_t start,
                                                     std::string* decoded);
 
+// The string whose opening quote is at `start` when it is printable ASCII without escapes,
+// as most keys are: its text as it stands. None for any other string, which scan_string
+// then reads (and fails where it must).
+std::optional<std::string_view> plain_string(std::string_view text, std::size_t start);
+
 // Scans the number that starts at `start` by the RFC's grammar and answers the offset
 // just behind it.
 std::expected<std::size_t, ScanFailure> scan_number(std::string_view text, std::size_t start);

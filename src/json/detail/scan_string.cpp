@@ -7,6 +7,11 @@ namespace {
 
 using Failure = std::unexpected<ScanFailure>;
 
+// A byte that stands for itself in a string: printable ASCII other than quote and backslash.
+bool is_plain_ascii(unsigned char byte) {
+    return byte >= 0x20 && byte < 0x80 && byte != '"' && byte != '\\';
+}
+
 bool is_continuation(unsigned char byte) {
     return (byte & 0xC0) == 0x80;
 }
@@ -131,6 +136,13 @@ std::optional<char> simple_escape(char c) {
 
 }  // namespace
 
+std::optional<std::string_view> plain_string(std::string_view text, std::size_t start) {
+    std::size_t at = start + 1;
+    while (at < text.size() && is_plain_ascii(static_cast<unsigned char>(text[at]))) ++at;
+    if (at >= text.size() || text[at] != '"') return std::nullopt;
+    return text.substr(start + 1, at - start - 1);
+}
+
 std::expected<std::size_t, ScanFailure> scan_string(std::string_view text, std::size_t start,
                                                     std::string* decoded) {
     std::size_t at = start + 1;
@@ -139,11 +151,11 @@ std::expected<std::size_t, ScanFailure> scan_string(std::string_view text, std::
         const std::size_t run_start = at;
         while (at < text.size()) {
             const auto byte = static_cast<unsigned char>(text[at]);
-            if (byte < 0x20 || byte == '"' || byte == '\\') break;
-            if (byte < 0x80) {
+            if (is_plain_ascii(byte)) {
                 ++at;
                 continue;
             }
+            if (byte < 0x80) break;
             const std::size_t length = utf8_sequence_length(text, at);
             if (length == 0) return Failure({ErrorCode::invalid_utf8, at});
             at += length;

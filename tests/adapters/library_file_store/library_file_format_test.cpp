@@ -191,6 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
         InvalidCase{"empty", ""}, InvalidCase{"not an object", "[]"},
         InvalidCase{"duplicate key", R"({"sort":"name","sort":"name"})"},
         InvalidCase{"duplicate unknown key", R"({"x":1,"x":2})"},
+        InvalidCase{"duplicate key spelled with an escape", R"({"sort":"name","so\u0072t":"name"})"},
         InvalidCase{"duplicate key in a tone", R"({"tones":[)" + tone_object(R"(,"name":"again")") + "]}"},
         InvalidCase{"sort in another case", R"({"sort":"Name"})"},
         InvalidCase{"byte-order mark", "\xEF\xBB\xBF{}"}, InvalidCase{"trailing text", "{} x"},
