@@ -57,10 +57,8 @@ LibraryResult<void> LibraryController::delete_category(std::string_view id) {
     return with_lock([&](LockedLibrary& library) -> LibraryResult<void> {
         auto snapshot = library.snapshot();
         std::erase_if(library.state().categories, [&](const ToneCategory& c) { return c.id == id; });
-        auto& tones = library.state().tones;
-        for (std::size_t index = 0; index < tones.size(); ++index) {
-            if (tones[index].category_id == id) tones.edit(index).category_id.reset();
-        }
+        library.state().tones.edit_each([&](const UserTone& tone) { return tone.category_id == id; },
+                                        [](UserTone& tone) { tone.category_id.reset(); });
         return library.commit(std::move(snapshot));
     });
 }
@@ -70,13 +68,12 @@ LibraryResult<void> LibraryController::assign_category(std::span<const std::stri
     return with_lock([&](LockedLibrary& library) -> LibraryResult<void> {
         auto snapshot = library.snapshot();
         const double now = library.now();
-        auto& tones = library.state().tones;
-        for (std::size_t index = 0; index < tones.size(); ++index) {
-            if (std::ranges::find(ids, tones[index].id) == ids.end()) continue;
-            UserTone& tone = tones.edit(index);
-            tone.category_id = category_id;
-            tone.updated_at = now;
-        }
+        library.state().tones.edit_each(
+            [&](const UserTone& tone) { return std::ranges::find(ids, tone.id) != ids.end(); },
+            [&](UserTone& tone) {
+                tone.category_id = category_id;
+                tone.updated_at = now;
+            });
         return library.commit(std::move(snapshot));
     });
 }

@@ -62,6 +62,13 @@ class ToneList {
     // The tone at `index`, to be changed right away (before the list is next copied or
     // saved): a copy takes its place first, so copies of the list keep the tone as it was.
     UserTone& edit(std::size_t index);
+    // Changes every tone `pick` chooses with `change`, each through `edit`.
+    template <class Pick, class Change>
+    void edit_each(Pick pick, Change change) {
+        for (std::size_t index = 0; index < tones_.size(); ++index) {
+            if (pick(*tones_[index])) change(edit(index));
+        }
+    }
     // Removes the tones `remove` picks; answers how many went.
     template <class Predicate>
     std::size_t erase_if(Predicate remove) {

@@ -129,13 +129,11 @@ LibraryResult<void> LibraryController::set_favorited(std::span<const std::string
     return with_lock([&](LockedLibrary& library) -> LibraryResult<void> {
         auto snapshot = library.snapshot();
         const double now = library.now();
-        auto& tones = library.state().tones;
-        for (std::size_t index = 0; index < tones.size(); ++index) {
-            if (!listed(ids, tones[index].id)) continue;
-            UserTone& tone = tones.edit(index);
-            tone.is_favorited = value;
-            tone.updated_at = now;
-        }
+        library.state().tones.edit_each([&](const UserTone& tone) { return listed(ids, tone.id); },
+                                        [&](UserTone& tone) {
+                                            tone.is_favorited = value;
+                                            tone.updated_at = now;
+                                        });
         return library.commit(std::move(snapshot));
     });
 }

@@ -55,6 +55,17 @@ TEST(ToneList, EqualByContentNotByReference) {
     EXPECT_NE(one, shorter);
 }
 
+TEST(ToneList, EditEachChangesCopiesOfThePickedTonesOnly) {
+    ToneList list{named("a"), named("b"), named("a")};
+    const ToneList before = list;
+    list.edit_each([](const UserTone& tone) { return tone.id == "a"; },
+                   [](UserTone& tone) { tone.name = "x"; });
+    EXPECT_EQ(list[0].name, "x");
+    EXPECT_EQ(list[2].name, "x");
+    EXPECT_EQ(&list[1], &before[1]) << "a tone not picked stays shared";
+    EXPECT_EQ(before[0].name, "");
+}
+
 TEST(ToneList, EraseIfAnswersHowManyWent) {
     ToneList list{named("a"), named("b"), named("a")};
     EXPECT_EQ(list.erase_if([](const UserTone& tone) { return tone.id == "a"; }), 2u);
