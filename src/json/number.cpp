@@ -11,20 +11,6 @@ constexpr double float_overflow_threshold = 3.4028235677973366e38;
 
 }  // namespace
 
-Number::Number(std::uint64_t value) : kind_(Kind::unsigned_integer), unsigned_(value) {}
-
-Number::Number(std::int64_t value) {
-    if (value >= 0) {
-        kind_ = Kind::unsigned_integer;
-        unsigned_ = static_cast<std::uint64_t>(value);
-    } else {
-        kind_ = Kind::signed_integer;
-        signed_ = value;
-    }
-}
-
-Number::Number(double value) : kind_(Kind::floating), floating_(value) {}
-
 std::optional<std::uint64_t> Number::as_u64() const {
     if (kind_ == Kind::unsigned_integer) return unsigned_;
     return std::nullopt;

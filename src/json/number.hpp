@@ -15,9 +15,16 @@ class Number {
     enum class Kind : std::uint8_t { unsigned_integer, signed_integer, floating };
 
     Number() = default;  // the unsigned integer 0
-    explicit Number(std::uint64_t value);
-    explicit Number(std::int64_t value);
-    explicit Number(double value);
+    explicit Number(std::uint64_t value) : kind_(Kind::unsigned_integer), unsigned_(value) {}
+    explicit Number(std::int64_t value) {
+        if (value >= 0) {
+            unsigned_ = static_cast<std::uint64_t>(value);
+        } else {
+            kind_ = Kind::signed_integer;
+            signed_ = value;
+        }
+    }
+    explicit Number(double value) : kind_(Kind::floating), floating_(value) {}
 
     Kind kind() const { return kind_; }
     bool is_integer() const { return kind_ != Kind::floating; }

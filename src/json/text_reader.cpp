@@ -1,5 +1,6 @@
 #include "json/text_reader.hpp"
 
+#include <bit>
 #include <cassert>
 #include <cstdint>
 #include <cstring>
@@ -40,20 +41,24 @@ Error TextReader::error(ErrorCode code, std::string text) const {
 }
 
 void TextReader::skip_whitespace() {
-    // Indented text is mostly runs of spaces: pass them eight bytes at a time.
+    // Indented text is mostly a line break and a run of spaces: take the text eight bytes
+    // at a time and pass the spaces at the front of each in one step.
     constexpr std::uint64_t eight_spaces = 0x2020202020202020ULL;
-    while (offset_ < text_.size()) {
-        if (offset_ + sizeof eight_spaces <= text_.size()) {
-            std::uint64_t next;
-            std::memcpy(&next, text_.data() + offset_, sizeof next);
-            if (next == eight_spaces) {
-                offset_ += sizeof eight_spaces;
-                continue;
-            }
+    while (offset_ + sizeof eight_spaces <= text_.size()) {
+        std::uint64_t next;
+        std::memcpy(&next, text_.data() + offset_, sizeof next);
+        // Nonzero in the bytes that are not spaces, the first byte lowest.
+        std::uint64_t not_spaces = next ^ eight_spaces;
+        if constexpr (std::endian::native == std::endian::big) not_spaces = std::byteswap(not_spaces);
+        if (not_spaces == 0) {
+            offset_ += sizeof eight_spaces;
+            continue;
         }
+        offset_ += static_cast<std::size_t>(std::countr_zero(not_spaces)) / 8;
         if (!is_whitespace(text_[offset_])) return;
         ++offset_;
     }
+    while (offset_ < text_.size() && is_whitespace(text_[offset_])) ++offset_;
 }
 
 std::expected<std::size_t, Error> TextReader::skip_whitespace_to_byte() {
@@ -115,12 +120,11 @@ std::expected<std::string, Error> TextReader::scan_string(bool decode) {
     return decoded;
 }
 
-std::expected<std::string_view, Error> TextReader::scan_number() {
+std::expected<void, Error> TextReader::scan_number() {
     const auto end = detail::scan_number(text_, offset_);
     if (!end) return Failure(error_at(end.error().code, end.error().offset));
-    const std::string_view token = text_.substr(offset_, *end - offset_);
     offset_ = *end;
-    return token;
+    return {};
 }
 
 std::expected<void, Error> TextReader::read_null(std::string_view expected) {
@@ -143,11 +147,10 @@ std::expected<Number, Error> TextReader::read_number(std::string_view expected) 
     const auto token = peek();
     if (!token) return Failure(token.error());
     if (*token != Token::number) return Failure(unexpected_value(expected));
-    const auto text = scan_number();
-    if (!text) return Failure(text.error());
-    const auto number = detail::convert_number(*text);
-    if (!number) return Failure(error_at(ErrorCode::number_out_of_range, offset_ - 1));
-    return *number;
+    const auto number = detail::read_number(text_, offset_);
+    if (!number) return Failure(error_at(number.error().code, number.error().offset));
+    offset_ = number->end;
+    return number->value;
 }
 
 std::expected<std::string, Error> TextReader::read_string(std::string_view expected) {
@@ -276,11 +279,8 @@ std::expected<void, Error> TextReader::skip_value() {
             return scan_literal("null");
         case Token::boolean:
             return scan_literal(text_[offset_] == 't' ? "true" : "false");
-        case Token::number: {
-            const auto number = scan_number();
-            if (!number) return Failure(number.error());
-            return {};
-        }
+        case Token::number:
+            return scan_number();
         case Token::string: {
             const auto text = scan_string(false);
             if (!text) return Failure(text.error());

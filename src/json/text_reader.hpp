@@ -110,7 +110,7 @@ class TextReader {
     std::expected<void, Error> open(char bracket, Token token, std::string_view expected);
     std::expected<bool, Error> next_item(char close);
     std::expected<std::string, Error> scan_string(bool decode);
-    std::expected<std::string_view, Error> scan_number();
+    std::expected<void, Error> scan_number();
     std::expected<void, Error> scan_literal(std::string_view literal);
     std::expected<Value, Error> read_container_value(Token token);
     Error error_at(ErrorCode code, std::size_t offset) const;

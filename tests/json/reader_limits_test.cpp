@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -141,6 +142,11 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCase{"42", Number(std::uint64_t{42})}, NumberCase{"-1", Number(std::int64_t{-1})},
         NumberCase{"18446744073709551615", Number(std::numeric_limits<std::uint64_t>::max())},
         NumberCase{"-9223372036854775808", Number(std::numeric_limits<std::int64_t>::min())},
+        // Around 19 digits, the most an integer is gathered exactly while it is scanned.
+        NumberCase{"9999999999999999999", Number(std::uint64_t{9999999999999999999u})},
+        NumberCase{"10000000000000000000", Number(std::uint64_t{10000000000000000000u})},
+        NumberCase{"-9223372036854775807", Number(std::int64_t{-9223372036854775807})},
+        NumberCase{"-9999999999999999999", Number(-9999999999999999999.0)},
         // Integers beyond 64 bits are held as floats.
         NumberCase{"18446744073709551616", Number(18446744073709551616.0)},
         NumberCase{"-9223372036854775809", Number(-9223372036854775809.0)}, NumberCase{"1.0", Number(1.0)},
@@ -235,6 +241,61 @@ INSTANTIATE_TEST_SUITE_P(
                     BadStringCase{R"("\uD834\uD834")", ErrorCode::lone_surrogate, 13},
                     BadStringCase{R"("\uDD1E")", ErrorCode::lone_surrogate, 7},  // low alone
                     BadStringCase{R"("\uD834\u00")", ErrorCode::invalid_unicode_escape, 12}));
+
+// Strings are taken several bytes at a time: every kind of byte must be judged the same
+// wherever it stands among them, in a value and in a key.
+TEST(JsonReaderStringBytesTest, AreJudgedWhereverTheyStand) {
+    struct ByteCase {
+        std::string_view bytes;
+        std::optional<std::string_view> decoded;  // none: an error on the bytes' first byte
+        ErrorCode code = ErrorCode::custom;
+    };
+    const ByteCase cases[] = {
+        {"\\\\", "\\"},
+        {"\\\"", "\""},
+        {"\\u00e9", "\xC3\xA9"},
+        {"\x7F", "\x7F"},
+        {"\xC3\xA9", "\xC3\xA9"},
+        {"\xF0\x9D\x84\x9E", "\xF0\x9D\x84\x9E"},
+        {"\x1F", std::nullopt, ErrorCode::control_character_in_string},
+        {"\t", std::nullopt, ErrorCode::control_character_in_string},
+        {std::string_view("\0", 1), std::nullopt, ErrorCode::control_character_in_string},
+        {"\x80", std::nullopt, ErrorCode::invalid_utf8},
+        {"\xFF", std::nullopt, ErrorCode::invalid_utf8},
+    };
+    for (const ByteCase& byte : cases) {
+        for (std::size_t before = 0; before < 18; ++before) {
+            for (const std::size_t after : {0u, 1u, 9u}) {
+                const std::string inside =
+                    std::string(before, 'a') + std::string(byte.bytes) + std::string(after, 'b');
+                const std::string label = "bytes " + testing::PrintToString(byte.bytes) + " after " +
+                                          std::to_string(before) + " then " + std::to_string(after);
+                const std::string value_text = "\"" + inside + "\"";
+                const std::string key_text = "{" + value_text + ":1}";
+                TextReader value_reader(value_text);
+                const auto value = value_reader.read_string();
+                TextReader key_reader(key_text);
+                ASSERT_TRUE(key_reader.begin_object().has_value());
+                const auto key = key_reader.next_key();
+                if (byte.decoded) {
+                    const std::string expected =
+                        std::string(before, 'a') + std::string(*byte.decoded) + std::string(after, 'b');
+                    ASSERT_TRUE(value.has_value()) << label << ": " << value.error().message();
+                    EXPECT_EQ(*value, expected) << label;
+                    ASSERT_TRUE(key.has_value() && key->has_value()) << label;
+                    EXPECT_EQ(**key, expected) << label;
+                } else {
+                    ASSERT_FALSE(value.has_value()) << label;
+                    EXPECT_EQ(value.error().code, byte.code) << label;
+                    EXPECT_EQ(value.error().position.offset, 1 + before) << label;
+                    ASSERT_FALSE(key.has_value()) << label;
+                    EXPECT_EQ(key.error().code, byte.code) << label;
+                    EXPECT_EQ(key.error().position.offset, 2 + before) << label;
+                }
+            }
+        }
+    }
+}
 
 TEST(JsonReaderUtf8Test, InvalidBytesOutsideStringsAreNotValues) {
     const auto result = parse_json_value("[\xC3\xA9]");

@@ -227,5 +227,23 @@ TEST(JsonTextReaderTest, SkipsWhiteSpaceRunsOfAnyLength) {
     }
 }
 
+// A tab, line feed or carriage return anywhere in a run of spaces, and the value behind
+// the run at any place of the bulk step.
+TEST(JsonTextReaderTest, PassesOtherWhiteSpaceAnywhereInARun) {
+    for (const char other : {'\t', '\n', '\r'}) {
+        for (std::size_t at = 0; at < 20; ++at) {
+            for (const std::size_t run : {at + 1, at + 7, at + 8, 24ul}) {
+                std::string spaces(run, ' ');
+                spaces[at] = other;
+                const std::string text = "[" + spaces + "1," + spaces + "2" + spaces + "]";
+                TextReader reader(text);
+                const auto value = reader.read_value();
+                ASSERT_TRUE(value.has_value()) << at << " in " << run << ": " << value.error().message();
+                EXPECT_EQ(to_compact_text(*value), "[1,2]") << at << " in " << run;
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace brindmoor::json

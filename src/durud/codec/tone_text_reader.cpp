@@ -60,6 +60,19 @@ Done read_value(TextReader& reader, const ToneReadRules& rules, float& out) {
         out = number->as_f32();
         return {};
     }
+    // A number, the usual value, is read as it stands; any other value is read whole.
+    const auto token = reader.peek();
+    if (!token) {
+        return Failure(token.error());
+    }
+    if (*token == json::Token::number) {
+        const auto number = reader.read_number();
+        if (!number) {
+            return Failure(number.error());
+        }
+        out = lenient_param_value(*number);
+        return {};
+    }
     const auto value = reader.read_value();
     if (!value) {
         return Failure(value.error());

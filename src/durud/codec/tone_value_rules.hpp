@@ -16,5 +16,6 @@ std::expected<std::int32_t, std::string> index_from_number(const json::Number& n
 // The lenient rule for a parameter's value: a number as its 64-bit value rounded to 32 bits,
 // true 1.0, everything else 0.0.
 float lenient_param_value(const json::Value& value);
+float lenient_param_value(const json::Number& number);
 
 }  // namespace brindmoor::durud

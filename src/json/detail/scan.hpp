@@ -35,8 +35,13 @@ std::optional<std::string_view> plain_string(std::string_view text, std::size_t 
 // just behind it.
 std::expected<std::size_t, ScanFailure> scan_number(std::string_view text, std::size_t start);
 
-// The value of a number text that scan_number accepted; none when it is beyond the 64-bit
-// float range.
-std::optional<Number> convert_number(std::string_view token);
+struct ReadNumber {
+    Number value;
+    std::size_t end;  // the offset just behind the number
+};
+
+// Scans the number that starts at `start` (see scan_number) and converts it in the same
+// pass; number_out_of_range, on its last byte, when it is beyond the 64-bit float range.
+std::expected<ReadNumber, ScanFailure> read_number(std::string_view text, std::size_t start);
 
 }  // namespace brindmoor::json::detail
