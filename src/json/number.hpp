@@ -26,6 +26,21 @@ class Number {
     }
     explicit Number(double value) : kind_(Kind::floating), floating_(value) {}
 
+    // Copied member by member: a number is mostly copied right after it was built member
+    // by member, and a copy of the whole object in wider loads would wait for those stores.
+    Number(const Number& other)
+        : kind_(other.kind_),
+          unsigned_(other.unsigned_),
+          signed_(other.signed_),
+          floating_(other.floating_) {}
+    Number& operator=(const Number& other) {
+        kind_ = other.kind_;
+        unsigned_ = other.unsigned_;
+        signed_ = other.signed_;
+        floating_ = other.floating_;
+        return *this;
+    }
+
     Kind kind() const { return kind_; }
     bool is_integer() const { return kind_ != Kind::floating; }
 

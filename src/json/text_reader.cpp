@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "json/describe.hpp"
+#include "json/detail/number_scan.hpp"
 #include "json/detail/scan.hpp"
 
 namespace brindmoor::json {
@@ -81,26 +82,13 @@ std::expected<std::size_t, Error> TextReader::skip_whitespace_to_byte() {
     return offset_;
 }
 
-std::expected<Token, Error> TextReader::peek() {
+// Kept out of line, so the check in peek() stays small where it is inlined.
+[[gnu::noinline]] std::expected<Token, Error> TextReader::peek_slowly() {
     const auto at = skip_whitespace_to_byte();
     if (!at) return Failure(at.error());
-    const char c = text_[*at];
-    switch (c) {
-        case 'n':
-            return Token::null;
-        case 't':
-        case 'f':
-            return Token::boolean;
-        case '"':
-            return Token::string;
-        case '[':
-            return Token::array;
-        case '{':
-            return Token::object;
-        default:
-            if (c == '-' || (c >= '0' && c <= '9')) return Token::number;
-            return Failure(error_at(ErrorCode::expected_value, *at));
-    }
+    const std::uint8_t token = first_byte_tokens[static_cast<unsigned char>(text_[*at])];
+    if (token == not_a_value) return Failure(error_at(ErrorCode::expected_value, *at));
+    return static_cast<Token>(token);
 }
 
 std::expected<void, Error> TextReader::scan_literal(std::string_view literal) {

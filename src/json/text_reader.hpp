@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -48,7 +49,20 @@ class TextReader {
 
     // What comes next, consuming nothing. Fails at the end of the input ("unexpected end
     // of input") and at a byte that cannot start a value ("expected value").
-    std::expected<Token, Error> peek();
+    std::expected<Token, Error> peek() {
+        // Inline for the usual cases, the reader standing at the value's first byte or one
+        // space before it (as after a key's colon), so callers pay nothing for the error
+        // they never get.
+        if (offset_ != 0 && offset_ + 1 < text_.size()) [[likely]] {
+            const std::size_t at = text_[offset_] == ' ' ? offset_ + 1 : offset_;
+            const std::uint8_t token = first_byte_tokens[static_cast<unsigned char>(text_[at])];
+            if (token != not_a_value) {
+                offset_ = at;
+                return static_cast<Token>(token);
+            }
+        }
+        return peek_slowly();
+    }
 
     // Each reads one value of its kind. When the next value is of another kind the value
     // is consumed and the error is invalid_type, "invalid type: <found>, expected
@@ -104,6 +118,22 @@ class TextReader {
     std::size_t depth() const { return open_.size(); }
 
   private:
+    // The kind of value each byte starts, or not_a_value.
+    static constexpr std::uint8_t not_a_value = 0xFF;
+    static constexpr auto first_byte_tokens = [] {
+        std::array<std::uint8_t, 256> tokens{};
+        tokens.fill(not_a_value);
+        tokens['n'] = static_cast<std::uint8_t>(Token::null);
+        tokens['t'] = tokens['f'] = static_cast<std::uint8_t>(Token::boolean);
+        tokens['"'] = static_cast<std::uint8_t>(Token::string);
+        tokens['['] = static_cast<std::uint8_t>(Token::array);
+        tokens['{'] = static_cast<std::uint8_t>(Token::object);
+        tokens['-'] = static_cast<std::uint8_t>(Token::number);
+        for (char digit = '0'; digit <= '9'; ++digit) tokens[static_cast<unsigned char>(digit)] = tokens['-'];
+        return tokens;
+    }();
+
+    std::expected<Token, Error> peek_slowly();
     void skip_whitespace();
     std::expected<std::size_t, Error> skip_whitespace_to_byte();
     std::expected<std::size_t, Error> skip_whitespace_to_byte_slowly();

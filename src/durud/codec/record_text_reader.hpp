@@ -43,8 +43,16 @@ std::expected<void, json::Error> read_record_text(json::TextReader& reader, std:
             return Failure(begun.error());
         }
         std::array<bool, kMaxRecordFields> seen{};
-        auto key = reader.next_key();
-        for (; key && *key; key = reader.next_key()) {
+        for (;;) {
+            // A key of its own each time: assigning a new key over the last copies it
+            // right after it was stored, which waits for the stores.
+            const auto key = reader.next_key();
+            if (!key) {
+                return Failure(key.error());
+            }
+            if (!*key) {
+                break;
+            }
             std::optional<std::size_t> field;
             for (std::size_t i = 0; i < fields.size(); ++i) {
                 if (fields[i].key == **key) {
@@ -64,9 +72,6 @@ std::expected<void, json::Error> read_record_text(json::TextReader& reader, std:
             if (auto read = read_field(*field); !read) {
                 return Failure(read.error());
             }
-        }
-        if (!key) {
-            return Failure(key.error());
         }
         for (std::size_t i = 0; i < fields.size(); ++i) {
             if (fields[i].required && !seen[i]) {

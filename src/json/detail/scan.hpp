@@ -10,7 +10,6 @@
 #include <string_view>
 
 #include "json/error.hpp"
-#include "json/number.hpp"
 
 namespace brindmoor::json::detail {
 
@@ -34,14 +33,5 @@ std::optional<std::string_view> plain_string(std::string_view text, std::size_t 
 // Scans the number that starts at `start` by the RFC's grammar and answers the offset
 // just behind it.
 std::expected<std::size_t, ScanFailure> scan_number(std::string_view text, std::size_t start);
-
-struct ReadNumber {
-    Number value;
-    std::size_t end;  // the offset just behind the number
-};
-
-// Scans the number that starts at `start` (see scan_number) and converts it in the same
-// pass; number_out_of_range, on its last byte, when it is beyond the 64-bit float range.
-std::expected<ReadNumber, ScanFailure> read_number(std::string_view text, std::size_t start);
 
 }  // namespace brindmoor::json::detail
