@@ -28,12 +28,13 @@ class Number {
 
     // Copied member by member: a number is mostly copied right after it was built member
     // by member, and a copy of the whole object in wider loads would wait for those stores.
-    Number(const Number& other)
+    // Never throwing, so containers of values still move their elements when they grow.
+    Number(const Number& other) noexcept
         : kind_(other.kind_),
           unsigned_(other.unsigned_),
           signed_(other.signed_),
           floating_(other.floating_) {}
-    Number& operator=(const Number& other) {
+    Number& operator=(const Number& other) noexcept {
         kind_ = other.kind_;
         unsigned_ = other.unsigned_;
         signed_ = other.signed_;

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -115,6 +116,10 @@ struct Member {
 
     friend bool operator==(const Member&, const Member&) = default;
 };
+
+// A growing array or object moves its elements only when moving cannot throw; else it
+// copies every value tree it holds.
+static_assert(std::is_nothrow_move_constructible_v<Member>);
 
 inline std::size_t Object::size() const {
     return members_.size();
