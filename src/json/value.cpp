@@ -84,6 +84,9 @@ std::optional<double> Value::as_f64() const {
 const std::string* Value::as_string() const {
     return std::get_if<std::string>(&data_);
 }
+std::string* Value::as_string() {
+    return std::get_if<std::string>(&data_);
+}
 const Array* Value::as_array() const {
     return std::get_if<Array>(&data_);
 }

@@ -95,6 +95,7 @@ class Value {
     std::optional<std::int64_t> as_i64() const;   // integers only, see Number
     std::optional<double> as_f64() const;         // any number
     const std::string* as_string() const;
+    std::string* as_string();
     const Array* as_array() const;
     Array* as_array();
     const Object* as_object() const;

@@ -65,7 +65,7 @@ class Broadcast {
         // Stores the value for every current receiver, overwriting the oldest held value when the
         // channel is full. With no receiver at all the value is dropped and the send fails.
         std::expected<void, SendError> send(T value) const {
-            std::deque<detail::Waiter> to_wake;
+            detail::Waiters to_wake;
             std::optional<T> overwritten;  // destroyed outside the lock
             {
                 std::lock_guard lock(state_->mutex);
@@ -95,7 +95,8 @@ class Broadcast {
         void release() {
             if (!state_) return;
             const auto state = std::exchange(state_, nullptr);
-            detail::change_and_wake(state->mutex, state->receivers_waiting, [&] { return --state->senders == 0; });
+            detail::change_and_wake(state->mutex, state->receivers_waiting,
+                                    [&] { return --state->senders == 0; });
         }
 
         std::shared_ptr<State> state_;
@@ -122,7 +123,8 @@ class Broadcast {
             const auto state = state_;
             const auto attempt = [this] { return try_receive(); };
             const auto ready = [this, &state] { return next_ < state->sent || state->senders == 0; };
-            co_return co_await detail::receive_when_ready(state->mutex, state->receivers_waiting, attempt, ready);
+            co_return co_await detail::receive_when_ready(state->mutex, state->receivers_waiting, attempt,
+                                                          ready);
         }
 
         // As receive(), but RecvError::empty() instead of waiting.

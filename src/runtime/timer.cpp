@@ -4,7 +4,7 @@ namespace brindmoor::runtime {
 
 namespace detail {
 bool TimerState::settle(TimerOutcome result) {
-    std::deque<Waiter> to_wake;
+    Waiters to_wake;
     {
         std::lock_guard lock(mutex);
         if (outcome) return false;

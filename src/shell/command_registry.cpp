@@ -30,12 +30,12 @@ CommandRegistry::CommandRegistry(boost::asio::any_io_executor runtime) : runtime
 
 void CommandRegistry::add(std::string name, CommandHandler handler) {
     const std::lock_guard lock(mutex_);
-    handlers_.insert_or_assign(std::move(name), Handler(std::move(handler)));
+    handlers_.insert_or_assign(std::move(name), std::make_shared<const Handler>(std::move(handler)));
 }
 
 void CommandRegistry::add_started(std::string name, StartHandler handler) {
     const std::lock_guard lock(mutex_);
-    handlers_.insert_or_assign(std::move(name), Handler(std::move(handler)));
+    handlers_.insert_or_assign(std::move(name), std::make_shared<const Handler>(std::move(handler)));
 }
 
 bool CommandRegistry::contains(std::string_view name) const {
@@ -44,25 +44,27 @@ bool CommandRegistry::contains(std::string_view name) const {
 }
 
 bool CommandRegistry::dispatch(std::string_view name, std::string args_json, ReplyHandler reply) const {
-    Handler handler;
+    std::shared_ptr<const Handler> handler;
     {
         const std::lock_guard lock(mutex_);
         const auto found = handlers_.find(name);
         if (found == handlers_.end()) return false;
         handler = found->second;
     }
-    if (auto* task = std::get_if<CommandHandler>(&handler)) {
-        // The handler object must outlive the coroutine it starts, so the task owns it.
+    if (std::holds_alternative<CommandHandler>(*handler)) {
+        // The handler object must outlive the coroutine it starts, so the task shares it.
         spawn(
             name,
-            [task = std::move(*task), args = std::move(args_json)]()
-                -> boost::asio::awaitable<CommandResult> { co_return co_await task(args); },
+            [handler = std::move(handler),
+             args = std::move(args_json)]() -> boost::asio::awaitable<CommandResult> {
+                co_return co_await std::get<CommandHandler> (*handler)(args);
+            },
             std::move(reply));
         return true;
     }
     CommandStart started;
     try {
-        started = std::get<StartHandler>(handler)(args_json);
+        started = std::get<StartHandler>(*handler)(args_json);
     } catch (...) {
         reply(failed_unexpectedly(name, std::current_exception()));
         return true;

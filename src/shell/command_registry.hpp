@@ -13,6 +13,7 @@
 #include <expected>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -70,7 +71,9 @@ class CommandRegistry {
 
     boost::asio::any_io_executor runtime_;
     mutable std::mutex mutex_;
-    std::map<std::string, Handler, ByLengthThenBytes> handlers_;
+    // Shared, so a call takes its handler without copying it (a replaced handler lives
+    // on in the calls that took it).
+    std::map<std::string, std::shared_ptr<const Handler>, ByLengthThenBytes> handlers_;
 };
 
 // The page's error text for a command name that nothing handles.

@@ -28,6 +28,12 @@ std::expected<std::string, std::string> read_text(const json::Value& value) {
     return invalid_type(value, "a string");
 }
 
+// A text argument, moved out of the call's parsed arguments.
+std::expected<std::string, std::string> take_text(json::Value& value) {
+    if (std::string* text = value.as_string()) return std::move(*text);
+    return invalid_type(value, "a string");
+}
+
 // Integers only: a float is the wrong type, a negative or too large one the wrong value.
 template <class Integer>
 std::expected<Integer, std::string> read_integer(const json::Value& value, std::string_view name) {
@@ -93,12 +99,12 @@ std::optional<ArgumentValue> absent_argument(ArgKind kind) {
     }
 }
 
-Read read_argument(ArgKind kind, const json::Value& value) {
+Read read_argument(ArgKind kind, json::Value& value) {
     switch (kind) {
         case ArgKind::text:
-            return wrap(read_text(value));
+            return wrap(take_text(value));
         case ArgKind::optional_text:
-            return optional_of(read_text(value));
+            return optional_of(take_text(value));
         case ArgKind::text_list:
             return wrap(read_list(value, read_text));
         case ArgKind::flag:

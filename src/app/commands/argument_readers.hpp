@@ -18,7 +18,8 @@ namespace brindmoor::app::commands {
 // What an absent key (or null) gives for an optional kind; none for a required kind.
 std::optional<ArgumentValue> absent_argument(ArgKind kind);
 
-// Reads a present, non-absent value (null of a required kind included).
-std::expected<ArgumentValue, std::string> read_argument(ArgKind kind, const json::Value& value);
+// Reads a present, non-absent value (null of a required kind included). A text is
+// moved out of `value`, which is read once.
+std::expected<ArgumentValue, std::string> read_argument(ArgKind kind, json::Value& value);
 
 }  // namespace brindmoor::app::commands

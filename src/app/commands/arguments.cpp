@@ -14,11 +14,11 @@ std::string invalid_args_text(std::string_view key, std::string_view command, st
 std::expected<Arguments, std::string> read_arguments(const CommandRow& row, std::string_view args_json) {
     std::vector<ArgumentValue> values;
     if (row.arguments.empty()) return Arguments(row, std::move(values));
-    const auto parsed = json::parse_json_value(args_json);
-    const json::Object* object = parsed ? parsed->as_object() : nullptr;
+    auto parsed = json::parse_json_value(args_json);
+    json::Object* object = parsed ? parsed->as_object() : nullptr;
     values.reserve(row.arguments.size());
     for (const ArgumentSlot& argument : row.arguments) {
-        const json::Value* value = object != nullptr ? object->find(argument.key) : nullptr;
+        json::Value* value = object != nullptr ? object->find(argument.key) : nullptr;
         if (value == nullptr || value->is_null()) {
             if (auto absent = absent_argument(argument.kind)) {
                 values.push_back(std::move(*absent));

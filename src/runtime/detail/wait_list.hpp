@@ -22,11 +22,11 @@
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <chrono>
-#include <deque>
 #include <memory>
-#include <type_traits>
 #include <mutex>
+#include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace brindmoor::runtime::detail {
 
@@ -112,6 +112,10 @@ class Waiter {
     std::weak_ptr<Parked> parked_;
 };
 
+// Waiters taken out of a list. A vector: an empty one costs no allocation, and a list
+// rarely holds more than one waiter.
+using Waiters = std::vector<Waiter>;
+
 class WaitList {
   public:
     void add(Waiter waiter) {
@@ -122,20 +126,20 @@ class WaitList {
     bool empty() const { return waiting_.empty(); }
 
     // Takes every waiter out; resume them with resume_all() once the owner's lock is released.
-    std::deque<Waiter> take_all() { return std::exchange(waiting_, {}); }
+    Waiters take_all() { return std::exchange(waiting_, {}); }
 
     // Takes the longest-waiting waiter out (the list must not be empty).
     Waiter take_first() {
         Waiter first = std::move(waiting_.front());
-        waiting_.pop_front();
+        waiting_.erase(waiting_.begin());
         return first;
     }
 
   private:
-    std::deque<Waiter> waiting_;
+    Waiters waiting_;
 };
 
-inline void resume_all(std::deque<Waiter> waiters) {
+inline void resume_all(Waiters waiters) {
     for (auto& waiter : waiters) std::move(waiter).resume();
 }
 
@@ -143,7 +147,7 @@ inline void resume_all(std::deque<Waiter> waiters) {
 // the lock is released (each on its own executor, never inline).
 template <class Mutex, class Change>
 void change_and_wake(Mutex& mutex, WaitList& list, Change&& change) {
-    std::deque<Waiter> to_wake;
+    Waiters to_wake;
     {
         std::unique_lock lock(mutex);
         if (std::forward<Change>(change)()) to_wake = list.take_all();

@@ -125,7 +125,7 @@ struct KindCase {
 class NumberKinds : public ::testing::TestWithParam<KindCase> {};
 
 TEST_P(NumberKinds, AcceptOnlyIntegersInRange) {
-    const auto value = json::parse_json_value(GetParam().json);
+    auto value = json::parse_json_value(GetParam().json);
     ASSERT_TRUE(value.has_value());
     const auto read = read_argument(GetParam().kind, *value);
     if (GetParam().reason.empty()) {
