@@ -63,11 +63,9 @@ void TextReader::skip_whitespace() {
 }
 
 std::expected<std::size_t, Error> TextReader::skip_whitespace_to_byte() {
-    // Most calls find the reader already at a value byte (and past a byte order mark), or
-    // one space before it, as after a key's colon.
-    if (offset_ != 0 && offset_ + 1 < text_.size()) [[likely]] {
-        if (static_cast<unsigned char>(text_[offset_]) > ' ') return offset_;
-        if (text_[offset_] == ' ' && static_cast<unsigned char>(text_[offset_ + 1]) > ' ') return ++offset_;
+    if (const std::size_t at = nearby_byte(); at != std::string_view::npos) [[likely]] {
+        offset_ = at;
+        return offset_;
     }
     return skip_whitespace_to_byte_slowly();
 }

@@ -50,11 +50,9 @@ class TextReader {
     // What comes next, consuming nothing. Fails at the end of the input ("unexpected end
     // of input") and at a byte that cannot start a value ("expected value").
     std::expected<Token, Error> peek() {
-        // Inline for the usual cases, the reader standing at the value's first byte or one
-        // space before it (as after a key's colon), so callers pay nothing for the error
-        // they never get.
-        if (offset_ != 0 && offset_ + 1 < text_.size()) [[likely]] {
-            const std::size_t at = text_[offset_] == ' ' ? offset_ + 1 : offset_;
+        // Inline for the usual case, a value's first byte near, so callers pay nothing for
+        // the error they never get.
+        if (const std::size_t at = nearby_byte(); at != std::string_view::npos) [[likely]] {
             const std::uint8_t token = first_byte_tokens[static_cast<unsigned char>(text_[at])];
             if (token != not_a_value) {
                 offset_ = at;
@@ -132,6 +130,17 @@ class TextReader {
         for (char digit = '0'; digit <= '9'; ++digit) tokens[static_cast<unsigned char>(digit)] = tokens['-'];
         return tokens;
     }();
+
+    // Where the next byte other than whitespace stands when the reader is at it or one
+    // space before it, as most reads find it (after a key's colon, one space); npos when
+    // more is to be skipped, at the start (a byte order mark is checked there) and near
+    // the end.
+    std::size_t nearby_byte() const {
+        if (offset_ == 0 || offset_ + 1 >= text_.size()) return std::string_view::npos;
+        if (static_cast<unsigned char>(text_[offset_]) > ' ') return offset_;
+        if (text_[offset_] == ' ' && static_cast<unsigned char>(text_[offset_ + 1]) > ' ') return offset_ + 1;
+        return std::string_view::npos;
+    }
 
     std::expected<Token, Error> peek_slowly();
     void skip_whitespace();

@@ -57,7 +57,8 @@ bool CommandRegistry::dispatch(std::string_view name, std::string args_json, Rep
             name,
             [handler = std::move(handler),
              args = std::move(args_json)]() -> boost::asio::awaitable<CommandResult> {
-                co_return co_await std::get<CommandHandler> (*handler)(args);
+                const CommandHandler& task = std::get<CommandHandler>(*handler);
+                co_return co_await task(args);
             },
             std::move(reply));
         return true;
