@@ -1,6 +1,14 @@
+// Dropdown menus, and the items, labels, separators and submenus that context
+// menus (./context-menu) share with them.
 import * as MenuPrimitive from "@radix-ui/react-dropdown-menu";
+import { ChevronRightIcon } from "lucide-react";
 import type { ComponentProps } from "react";
 import { cn } from "./cn";
+import { dropdownFamily, MenuFamilyProvider, useMenuFamily } from "./menu-family";
+
+/** The popup of either menu family; placement and the trigger's width are the family's own. */
+export const menuContentClassName =
+  "popup-motion z-50 max-h-(--radix-popper-available-height) min-w-32 overflow-y-auto rounded-lg bg-popover p-1 text-popover-foreground shadow-md ring-1 ring-foreground/10";
 
 export const DropdownMenu = (props: ComponentProps<typeof MenuPrimitive.Root>) => <MenuPrimitive.Root data-slot="dropdown-menu" {...props} />;
 
@@ -11,16 +19,15 @@ export const DropdownMenuTrigger = (props: ComponentProps<typeof MenuPrimitive.T
 export function DropdownMenuContent({ className, sideOffset = 4, align = "start", ...props }: ComponentProps<typeof MenuPrimitive.Content>) {
   return (
     <MenuPrimitive.Portal>
-      <MenuPrimitive.Content
-        data-slot="dropdown-menu-content"
-        sideOffset={sideOffset}
-        align={align}
-        className={cn(
-          "popup-motion z-50 max-h-(--radix-dropdown-menu-content-available-height) min-w-32 min-w-(--radix-dropdown-menu-trigger-width) overflow-y-auto rounded-lg bg-popover p-1 text-popover-foreground shadow-md ring-1 ring-foreground/10",
-          className,
-        )}
-        {...props}
-      />
+      <MenuFamilyProvider value={dropdownFamily}>
+        <MenuPrimitive.Content
+          data-slot="dropdown-menu-content"
+          sideOffset={sideOffset}
+          align={align}
+          className={cn(menuContentClassName, "min-w-(--radix-dropdown-menu-trigger-width)", className)}
+          {...props}
+        />
+      </MenuFamilyProvider>
     </MenuPrimitive.Portal>
   );
 }
@@ -31,9 +38,10 @@ export function DropdownMenuItem({
   variant = "default",
   ...props
 }: ComponentProps<typeof MenuPrimitive.Item> & { inset?: boolean; variant?: "default" | "destructive" }) {
+  const { slot, Item } = useMenuFamily();
   return (
-    <MenuPrimitive.Item
-      data-slot="dropdown-menu-item"
+    <Item
+      data-slot={`${slot}-item`}
       data-inset={inset}
       data-variant={variant}
       className={cn(
@@ -45,14 +53,51 @@ export function DropdownMenuItem({
   );
 }
 
-export const DropdownMenuLabel = ({ className, ...props }: ComponentProps<typeof MenuPrimitive.Label>) => (
-  <MenuPrimitive.Label data-slot="dropdown-menu-label" className={cn("px-1.5 py-1 text-xs font-medium text-muted-foreground", className)} {...props} />
-);
+export function DropdownMenuLabel({ className, ...props }: ComponentProps<typeof MenuPrimitive.Label>) {
+  const { slot, Label } = useMenuFamily();
+  return <Label data-slot={`${slot}-label`} className={cn("px-1.5 py-1 text-xs font-medium text-muted-foreground", className)} {...props} />;
+}
 
-export const DropdownMenuSeparator = ({ className, ...props }: ComponentProps<typeof MenuPrimitive.Separator>) => (
-  <MenuPrimitive.Separator data-slot="dropdown-menu-separator" className={cn("-mx-1 my-1 h-px bg-border", className)} {...props} />
-);
+export function DropdownMenuSeparator({ className, ...props }: ComponentProps<typeof MenuPrimitive.Separator>) {
+  const { slot, Separator } = useMenuFamily();
+  return <Separator data-slot={`${slot}-separator`} className={cn("-mx-1 my-1 h-px bg-border", className)} {...props} />;
+}
 
 export const DropdownMenuShortcut = ({ className, ...props }: ComponentProps<"span">) => (
   <span data-slot="dropdown-menu-shortcut" className={cn("ml-auto inline-flex gap-1", className)} {...props} />
 );
+
+export function DropdownMenuSub(props: ComponentProps<typeof MenuPrimitive.Sub>) {
+  const { Sub } = useMenuFamily();
+  return <Sub {...props} />;
+}
+
+export function DropdownMenuSubTrigger({ className, children, ...props }: ComponentProps<typeof MenuPrimitive.SubTrigger>) {
+  const { slot, SubTrigger } = useMenuFamily();
+  return (
+    <SubTrigger
+      data-slot={`${slot}-sub-trigger`}
+      className={cn(
+        "flex cursor-default items-center gap-1.5 rounded-md px-1.5 py-1 text-sm outline-hidden select-none focus:bg-accent data-[state=open]:bg-accent [&_svg]:pointer-events-none [&_svg]:shrink-0 [&_svg:not([class*='size-'])]:size-4",
+        className,
+      )}
+      {...props}
+    >
+      {children}
+      <ChevronRightIcon className="ml-auto" />
+    </SubTrigger>
+  );
+}
+
+export function DropdownMenuSubContent({ className, ...props }: ComponentProps<typeof MenuPrimitive.SubContent>) {
+  const { slot, Portal, SubContent } = useMenuFamily();
+  return (
+    <Portal>
+      <SubContent
+        data-slot={`${slot}-sub-content`}
+        className={cn("popup-motion z-50 max-h-80 min-w-40 overflow-y-auto rounded-lg bg-popover p-1 text-popover-foreground shadow-md ring-1 ring-foreground/10", className)}
+        {...props}
+      />
+    </Portal>
+  );
+}

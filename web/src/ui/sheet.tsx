@@ -2,14 +2,16 @@ import * as SheetPrimitive from "@radix-ui/react-dialog";
 import type { ComponentProps } from "react";
 import { cn } from "./cn";
 import { DialogOverlay, PanelCloseButton } from "./dialog";
+import { unlessOnWindowChrome } from "./window-chrome";
 
 export const Sheet = (props: ComponentProps<typeof SheetPrimitive.Root>) => <SheetPrimitive.Root data-slot="sheet" {...props} />;
 
 type Side = "top" | "right" | "bottom" | "left";
 
+// Side sheets start below the window's title strip (36 px), which lies above them.
 const sideClasses: Record<Side, string> = {
-  right: "inset-y-0 right-0 h-full w-3/4 border-l sm:max-w-sm",
-  left: "inset-y-0 left-0 h-full w-3/4 border-r sm:max-w-sm",
+  right: "top-9 bottom-0 right-0 w-3/4 border-l sm:max-w-sm",
+  left: "top-9 bottom-0 left-0 w-3/4 border-r sm:max-w-sm",
   top: "inset-x-0 top-0 h-auto border-b",
   bottom: "inset-x-0 bottom-0 h-auto border-t",
 };
@@ -19,6 +21,7 @@ export function SheetContent({
   children,
   side = "right",
   showCloseButton = true,
+  onInteractOutside,
   ...props
 }: ComponentProps<typeof SheetPrimitive.Content> & { side?: Side; showCloseButton?: boolean }) {
   return (
@@ -27,6 +30,7 @@ export function SheetContent({
       <SheetPrimitive.Content
         data-slot="sheet-content"
         data-side={side}
+        onInteractOutside={unlessOnWindowChrome(onInteractOutside)}
         className={cn(
           "fixed z-50 flex flex-col gap-4 bg-popover text-sm text-popover-foreground shadow-lg transition duration-200 ease-in-out",
           sideClasses[side],

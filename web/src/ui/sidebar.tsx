@@ -96,7 +96,8 @@ export function Sidebar({ className, children, dragging = false, ...props }: Com
           data-narrow="true"
           side="left"
           showCloseButton={false}
-          className="w-(--sidebar-width) bg-sidebar p-0 text-sidebar-foreground sm:max-w-none"
+          // Like the fixed panel it runs under the title strip; its header leaves room for the strip.
+          className="top-0 w-(--sidebar-width) bg-sidebar p-0 text-sidebar-foreground sm:max-w-none"
           style={{ "--sidebar-width": NARROW_WIDTH } as CSSProperties}
         >
           <SheetHeader className="sr-only">

@@ -2,6 +2,7 @@ import { CheckIcon, EllipsisIcon, FolderIcon, HeartIcon } from "lucide-react";
 import { useState, type DragEvent, type MouseEvent } from "react";
 import type { ToneCategory, UserTone } from "../../core/types";
 import { cn } from "../../ui/cn";
+import { WithContextMenu } from "../../ui/context-menu";
 import { DropdownMenu, DropdownMenuContent, DropdownMenuTrigger } from "../../ui/dropdown-menu";
 import { CategoryGlyph, tintOf } from "./categoryLook";
 import type { ToneHandlers, ToneLook } from "./toneHandlers";
@@ -12,79 +13,78 @@ export const selectedRing = "border-[rgba(0,122,255,.9)] shadow-[0_0_0_2px_rgba(
 export function ToneCard({ tone, look, categories, handlers }: ToneItemProps) {
   const [menuOpen, setMenuOpen] = useState(false);
   const { category } = look;
+  const menuItems = <ToneMenuItems tone={tone} categories={categories} handlers={handlers} variant="card" />;
   return (
-    <div
-      data-slot="tone-card"
-      data-tone={tone.id}
-      {...dragProps(tone, handlers)}
-      onContextMenu={(event) => {
-        event.preventDefault();
-        setMenuOpen(true);
-      }}
-      className={cn(
-        "group/card relative flex flex-col overflow-hidden rounded-xl border bg-card transition-opacity",
-        (look.selected || look.playing) && selectedRing,
-        look.faded && "opacity-40",
-      )}
-    >
-      {/* The whole card is the open button; the controls on it sit above it. */}
-      <button
-        type="button"
-        aria-label={`Open ${tone.name}`}
-        aria-pressed={look.selected}
-        onClick={(event) => handlers.click(tone, event)}
-        className="absolute inset-0 rounded-xl outline-none focus-visible:ring-2 focus-visible:ring-ring"
-      />
-      <div className="pointer-events-none flex aspect-video w-full items-center justify-center" style={category ? tintOf(category.colorKey) : undefined}>
-        {category ? (
-          <CategoryGlyph iconName={category.iconName} colorKey={category.colorKey} className="size-10" />
-        ) : (
-          <FolderIcon className="size-10 text-muted-foreground" />
-        )}
-      </div>
-      <button
-        type="button"
-        aria-label={look.selected ? "Deselect tone" : "Select tone"}
-        aria-pressed={look.selected}
-        onClick={() => handlers.toggle(tone)}
+    <WithContextMenu items={menuItems} className="w-56">
+      <div
+        data-slot="tone-card"
+        data-tone={tone.id}
+        {...dragProps(tone, handlers)}
         className={cn(
-          "absolute top-2 left-2 z-10 flex size-6 items-center justify-center rounded-full border-2 border-white bg-black/20 text-white transition-opacity",
-          look.selected ? "bg-[#007aff] opacity-100" : "opacity-0 group-hover/card:opacity-60",
+          "group/card relative flex flex-col overflow-hidden rounded-xl border bg-card transition-opacity",
+          (look.selected || look.playing) && selectedRing,
+          look.faded && "opacity-40",
         )}
       >
-        {look.selected && <CheckIcon className="size-3.5" />}
-      </button>
-      <DropdownMenu open={menuOpen} onOpenChange={setMenuOpen}>
-        <DropdownMenuTrigger
-          aria-label="Tone actions"
+        {/* The whole card is the open button; the controls on it sit above it. */}
+        <button
+          type="button"
+          aria-label={`Open ${tone.name}`}
+          aria-pressed={look.selected}
+          onClick={(event) => handlers.click(tone, event)}
+          className="absolute inset-0 rounded-xl outline-none focus-visible:ring-2 focus-visible:ring-ring"
+        />
+        <div className="pointer-events-none flex aspect-video w-full items-center justify-center" style={category ? tintOf(category.colorKey) : undefined}>
+          {category ? (
+            <CategoryGlyph iconName={category.iconName} colorKey={category.colorKey} className="size-10" />
+          ) : (
+            <FolderIcon className="size-10 text-muted-foreground" />
+          )}
+        </div>
+        <button
+          type="button"
+          aria-label={look.selected ? "Deselect tone" : "Select tone"}
+          aria-pressed={look.selected}
+          onClick={() => handlers.toggle(tone)}
           className={cn(
-            "absolute top-2 right-2 z-10 flex size-7 items-center justify-center rounded-md bg-background/80 transition-opacity",
-            menuOpen ? "opacity-100" : "opacity-0 group-hover/card:opacity-100 focus-visible:opacity-100",
+            "absolute top-2 left-2 z-10 flex size-6 items-center justify-center rounded-full border-2 border-white bg-black/20 text-white transition-opacity",
+            look.selected ? "bg-[#007aff] opacity-100" : "opacity-0 group-hover/card:opacity-60",
           )}
         >
-          <EllipsisIcon className="size-4" />
-        </DropdownMenuTrigger>
-        <DropdownMenuContent align="end" className="w-56">
-          <ToneMenuItems tone={tone} categories={categories} handlers={handlers} variant="card" />
-        </DropdownMenuContent>
-      </DropdownMenu>
-      <div className="pointer-events-none flex flex-col gap-1 p-3">
-        <div className="flex items-center gap-2">
-          <span data-slot="tone-name" className="min-w-0 flex-1 truncate font-medium">
-            {tone.name}
-          </span>
-          <span className="pointer-events-auto relative z-10">
-            <FavoriteButton favorited={tone.isFavorited} onClick={() => handlers.favorite(tone)} />
-          </span>
+          {look.selected && <CheckIcon className="size-3.5" />}
+        </button>
+        <DropdownMenu open={menuOpen} onOpenChange={setMenuOpen}>
+          <DropdownMenuTrigger
+            aria-label="Tone actions"
+            className={cn(
+              "absolute top-2 right-2 z-10 flex size-7 items-center justify-center rounded-md bg-background/80 transition-opacity",
+              menuOpen ? "opacity-100" : "opacity-0 group-hover/card:opacity-100 focus-visible:opacity-100",
+            )}
+          >
+            <EllipsisIcon className="size-4" />
+          </DropdownMenuTrigger>
+          <DropdownMenuContent align="end" className="w-56">
+            {menuItems}
+          </DropdownMenuContent>
+        </DropdownMenu>
+        <div className="pointer-events-none flex flex-col gap-1 p-3">
+          <div className="flex items-center gap-2">
+            <span data-slot="tone-name" className="min-w-0 flex-1 truncate font-medium">
+              {tone.name}
+            </span>
+            <span className="pointer-events-auto relative z-10">
+              <FavoriteButton favorited={tone.isFavorited} onClick={() => handlers.favorite(tone)} />
+            </span>
+          </div>
+          {category && (
+            <span className="flex items-center gap-1 text-xs text-muted-foreground">
+              <CategoryGlyph iconName={category.iconName} colorKey={category.colorKey} className="size-3" />
+              <span className="truncate">{category.name}</span>
+            </span>
+          )}
         </div>
-        {category && (
-          <span className="flex items-center gap-1 text-xs text-muted-foreground">
-            <CategoryGlyph iconName={category.iconName} colorKey={category.colorKey} className="size-3" />
-            <span className="truncate">{category.name}</span>
-          </span>
-        )}
       </div>
-    </div>
+    </WithContextMenu>
   );
 }
 

@@ -1,6 +1,6 @@
 import type { ToneCategory, UserTone } from "../../core/types";
-import { DropdownMenuItem, DropdownMenuSeparator } from "../../ui/dropdown-menu";
-import { CategoryChoices, DropdownMenuSub, DropdownMenuSubContent, DropdownMenuSubTrigger } from "./menuParts";
+import { DropdownMenuItem, DropdownMenuSeparator, DropdownMenuSub, DropdownMenuSubContent, DropdownMenuSubTrigger } from "../../ui/dropdown-menu";
+import { CategoryChoices } from "./menuParts";
 import type { ToneHandlers } from "./toneHandlers";
 
 interface ToneMenuItemsProps {

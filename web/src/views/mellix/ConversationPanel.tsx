@@ -3,6 +3,7 @@ import { useMemo, useState } from "react";
 import { mellixApi } from "../../core/api";
 import { Button } from "../../ui/button";
 import { cn } from "../../ui/cn";
+import { WithContextMenu } from "../../ui/context-menu";
 import { DropdownMenu, DropdownMenuContent, DropdownMenuItem, DropdownMenuSeparator, DropdownMenuTrigger } from "../../ui/dropdown-menu";
 import { Spinner } from "../../ui/feedback";
 import { Tooltip, TooltipContent, TooltipTrigger } from "../../ui/tooltip";
@@ -24,40 +25,41 @@ function ConversationRow({
   onAction: (action: PendingAction) => void;
 }) {
   const [menuOpen, setMenuOpen] = useState(false);
+  const menuItems = (
+    <>
+      <DropdownMenuItem onSelect={() => onAction({ kind: "rename", summary })}>Rename</DropdownMenuItem>
+      <DropdownMenuItem onSelect={() => conversations.duplicate(summary)}>Duplicate</DropdownMenuItem>
+      <DropdownMenuSeparator />
+      <DropdownMenuItem variant="destructive" onSelect={() => onAction({ kind: "delete", summary })}>
+        Delete
+      </DropdownMenuItem>
+    </>
+  );
   return (
-    <li
-      data-slot="conversation-row"
-      data-current={current || undefined}
-      className={cn("group/row relative flex h-8 items-center rounded-md hover:bg-muted", current && "bg-muted font-medium")}
-      onContextMenu={(event) => {
-        event.preventDefault();
-        setMenuOpen(true);
-      }}
-    >
-      <button type="button" className="h-full min-w-0 flex-1 truncate px-2 text-left text-sm" onClick={() => conversations.open(summary.id)}>
-        {summary.title}
-      </button>
-      <DropdownMenu open={menuOpen} onOpenChange={setMenuOpen}>
-        <DropdownMenuTrigger asChild>
-          <Button
-            variant="ghost"
-            size="icon-xs"
-            aria-label="Chat actions"
-            className={cn("mr-1 opacity-0 group-hover/row:opacity-100", menuOpen && "opacity-100")}
-          >
-            <MoreHorizontalIcon />
-          </Button>
-        </DropdownMenuTrigger>
-        <DropdownMenuContent align="start">
-          <DropdownMenuItem onSelect={() => onAction({ kind: "rename", summary })}>Rename</DropdownMenuItem>
-          <DropdownMenuItem onSelect={() => conversations.duplicate(summary)}>Duplicate</DropdownMenuItem>
-          <DropdownMenuSeparator />
-          <DropdownMenuItem variant="destructive" onSelect={() => onAction({ kind: "delete", summary })}>
-            Delete
-          </DropdownMenuItem>
-        </DropdownMenuContent>
-      </DropdownMenu>
-    </li>
+    <WithContextMenu items={menuItems}>
+      <li
+        data-slot="conversation-row"
+        data-current={current || undefined}
+        className={cn("group/row relative flex h-8 items-center rounded-md hover:bg-muted", current && "bg-muted font-medium")}
+      >
+        <button type="button" className="h-full min-w-0 flex-1 truncate px-2 text-left text-sm" onClick={() => conversations.open(summary.id)}>
+          {summary.title}
+        </button>
+        <DropdownMenu open={menuOpen} onOpenChange={setMenuOpen}>
+          <DropdownMenuTrigger asChild>
+            <Button
+              variant="ghost"
+              size="icon-xs"
+              aria-label="Chat actions"
+              className={cn("mr-1 opacity-0 group-hover/row:opacity-100", menuOpen && "opacity-100")}
+            >
+              <MoreHorizontalIcon />
+            </Button>
+          </DropdownMenuTrigger>
+          <DropdownMenuContent align="start">{menuItems}</DropdownMenuContent>
+        </DropdownMenu>
+      </li>
+    </WithContextMenu>
   );
 }
 

@@ -1,0 +1,134 @@
+#!/usr/bin/env python3
+"""The title strip and resize edges that the page draws, with real X input and a window manager.
+
+Usage: window_chrome.py <program built with BRINDMOOR_ALLOW_AUTOMATION=ON>
+
+Run it under a virtual display and a private session bus (run_window_smoke does both);
+it starts openbox on the display itself. Whatever is open (the first-run welcome, the
+settings, a confirmation, the narrow window's sidebar panel), dragging the strip moves
+the window, dragging an edge resizes it, the window buttons maximise, restore and
+minimise it, and the open dialog or panel stays open throughout. Close with the welcome
+open ends the program and leaves the welcome unseen for the next start.
+"""
+
+import json
+import os
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from account_keyring import TONE, invoke, wait_until, wait_until_port_free, with_program  # noqa: E402
+from window_smoke import IMPLICIT_WAIT_MS  # noqa: E402
+from x_input import XInput, window_manager  # noqa: E402
+
+NARROW_WIDTH = 764
+WELCOME = "Welcome to Brindmoor"
+MAXIMIZED = {"_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ"}
+# The titles of the open dialogs and panels.
+OPEN_MODAL_TITLES = """
+return [...document.querySelectorAll("[role=dialog][data-state=open], [role=alertdialog][data-state=open]")]
+  .map((modal) => document.getElementById(modal.getAttribute("aria-labelledby"))?.textContent);
+"""
+STRIP = "[data-slot=top-bar]"
+BUTTON = "[data-slot=window-button][aria-label='{}']"
+SOUTH_EDGE = "[data-slot=resize-edge][data-direction=South]"
+
+
+def modal_open(driver, title):
+    return title in driver.run(OPEN_MODAL_TITLES)
+
+
+def wait_open(driver, title):
+    wait_until(f"{title} open", lambda: driver.run(OPEN_MODAL_TITLES), lambda titles: title in titles)
+
+
+def check_strip(driver, x, name):
+    """Every control of the strip works with `name` open, and leaves it open."""
+    # The drags below keep the window on the screen, and a taller window keeps the page as narrow as it is.
+    x.place(100, 100, 730)
+    start = x.geometry()
+    grip = x.point(STRIP, at=(0.5, 0.5))
+    x.drag(grip, (grip[0] + 60, grip[1] + 40), lambda now: now["x"] - start["x"] >= 30 and now["y"] - start["y"] >= 20)
+    assert modal_open(driver, name), f"moving the window closed {name}"
+
+    moved = x.geometry()
+    edge = x.point(SOUTH_EDGE, at=(0.5, 0.5))
+    x.drag(edge, (edge[0], edge[1] + 60), lambda now: now["height"] - moved["height"] >= 30)
+    assert modal_open(driver, name), f"resizing the window closed {name}"
+
+    x.click(BUTTON.format("Maximize"))
+    wait_until("the window maximised", x.states, lambda states: MAXIMIZED <= states)
+    x.click(BUTTON.format("Restore"))
+    wait_until("the window restored", x.states, lambda states: not MAXIMIZED & states)
+    assert modal_open(driver, name), f"maximising and restoring the window closed {name}"
+
+    x.click(BUTTON.format("Minimize"))
+    wait_until("the window minimised", x.states, lambda states: "_NET_WM_STATE_HIDDEN" in states)
+    x.activate()
+    wait_until("the window shown again", x.states, lambda states: "_NET_WM_STATE_HIDDEN" not in states)
+    assert modal_open(driver, name), f"minimising the window closed {name}"
+    print(f"with {name} open: moved, resized, maximised, restored and minimised; {name} stays open")
+
+
+def narrow_window(driver):
+    """Sizes the window so that its page is NARROW_WIDTH px wide."""
+    def fit():
+        inner = driver.run("return window.innerWidth;")
+        if inner != NARROW_WIDTH:
+            outer = driver.call("GET", driver.path("/window/rect"))["width"]
+            driver.call("POST", driver.path("/window/rect"), {"width": outer + NARROW_WIDTH - inner, "height": 720})
+        return inner
+    wait_until(f"a page {NARROW_WIDTH} px wide", fit, lambda inner: inner == NARROW_WIDTH)
+
+
+def with_everything_open(driver):
+    x = XInput(driver)
+    wait_open(driver, WELCOME)
+    check_strip(driver, x, WELCOME)
+    x.key("Escape")
+
+    x.key("ctrl+comma")
+    wait_open(driver, "Settings")
+    check_strip(driver, x, "Settings")
+    x.key("Escape")
+
+    invoke(driver, "library_save_tone", {"name": "Warm lead", "payload": json.loads(TONE), "sourceMetaId": ""})
+    x.click("[data-slot=tone-card]", button="right", at=(0.3, 0.5))
+    x.click("[data-slot=context-menu-content] [role=menuitem]", "Delete Tone")
+    wait_open(driver, "Delete this tone?")
+    check_strip(driver, x, "Delete this tone?")
+    x.key("Escape")
+
+    narrow_window(driver)
+    x.key("ctrl+b")
+    wait_open(driver, "Sidebar")
+    check_strip(driver, x, "Sidebar")
+
+
+def close_with_welcome_open(driver):
+    x = XInput(driver)
+    wait_open(driver, WELCOME)
+    x.click(BUTTON.format("Close"))
+    wait_until_port_free(IMPLICIT_WAIT_MS / 1000)
+    print("Close with the welcome open ends the program")
+
+
+def welcome_shows_again(driver):
+    wait_open(driver, WELCOME)
+    print("the welcome shows again at the next start")
+
+
+def main():
+    program = os.path.abspath(sys.argv[1])
+    with tempfile.TemporaryDirectory(prefix="brindmoor-chrome-") as home, window_manager():
+        os.environ.update(HOME=home, GSK_RENDERER="cairo", WEBKIT_DISABLE_COMPOSITING_MODE="1")
+        for name in ("XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"):
+            os.environ.pop(name, None)
+        with_program(program, close_with_welcome_open)
+        with_program(program, welcome_shows_again)
+        with_program(program, with_everything_open)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,23 @@
+// The window's own controls that the page draws in place of a native title
+// bar: the title strip with its buttons and drag region, and the resize edges.
+// Like a native title bar they lie above every dialog, panel and menu and stay
+// live while one is open; pressing them answers no open dialog.
+
+/** Marks an element as part of the window's controls. */
+export const windowChrome = { "data-window-chrome": "" } as const;
+
+interface OutsideEvent {
+  target: EventTarget | null;
+  preventDefault(): void;
+}
+
+/**
+ * Wraps a modal's handler of presses and focus outside it: those on the
+ * window's controls leave the modal open, as a native title bar would.
+ */
+export const unlessOnWindowChrome =
+  <E extends OutsideEvent>(handler?: (event: E) => void) =>
+  (event: E) => {
+    if (event.target instanceof Element && event.target.closest("[data-window-chrome]")) event.preventDefault();
+    else handler?.(event);
+  };
