@@ -30,12 +30,17 @@ interface AppSidebarProps {
 
 export function AppSidebar({ currentView, onSelectView, width, onWidthChange, accountActions }: AppSidebarProps) {
   const connection = useStore(connectionStore);
-  const { state } = useSidebar();
+  const { state, isNarrow, setOpenNarrow } = useSidebar();
   const [dragging, setDragging] = useState(false);
   const [accountOpen, setAccountOpen] = useState(false);
   const [helpOpen, setHelpOpen] = useState(false);
   const rail = useSidebarRail(width, onWidthChange, setDragging);
   const collapsed = state === "collapsed";
+  // The narrow window's sliding panel lies over the view: it gives way to the view picked in it.
+  const pick = (view: ViewId) => {
+    onSelectView(view);
+    if (isNarrow) setOpenNarrow(false);
+  };
 
   return (
     <Sidebar dragging={dragging} style={{ "--sidebar-width": `${width}px` } as CSSProperties}>
@@ -56,7 +61,7 @@ export function AppSidebar({ currentView, onSelectView, width, onWidthChange, ac
               const text = id === "amp" ? ampLabel(connection) : label;
               return (
                 <SidebarMenuItem key={id}>
-                  <SidebarMenuButton data-view={id} isActive={currentView === id} tooltip={text} onClick={() => onSelectView(id)}>
+                  <SidebarMenuButton data-view={id} isActive={currentView === id} tooltip={text} onClick={() => pick(id)}>
                     <Icon />
                     <span>{text}</span>
                   </SidebarMenuButton>
@@ -69,7 +74,7 @@ export function AppSidebar({ currentView, onSelectView, width, onWidthChange, ac
       <SidebarFooter>
         <ChecklistWidget
           hidden={collapsed || accountOpen || helpOpen}
-          navigation={{ showAmp: () => onSelectView("amp"), showBrowse: () => onSelectView("browse") }}
+          navigation={{ showAmp: () => pick("amp"), showBrowse: () => pick("browse") }}
         />
         <div className="flex items-center gap-1">
           <AccountMenu open={accountOpen} onOpenChange={setAccountOpen} actions={accountActions} />

@@ -24,8 +24,9 @@ const fixedRails: { rail: Rail; label: string; icon: LucideIcon; count: (counts:
 ];
 
 export function LibrarySidebar({ rail, counts, categories, onSelect, onDrop, onNewCategory, onManage }: LibrarySidebarProps) {
+  // Like the content beside it, it keeps 96 px free at the bottom, where the floating bars lie.
   return (
-    <nav data-slot="library-sidebar" aria-label="Library" className="flex w-52 shrink-0 flex-col gap-0.5 overflow-y-auto border-r p-2">
+    <nav data-slot="library-sidebar" aria-label="Library" className="flex w-52 shrink-0 flex-col gap-0.5 overflow-y-auto border-r p-2 pb-24">
       {fixedRails.map((entry) => {
         const Icon = entry.icon;
         return (
