@@ -62,8 +62,9 @@ def is_open(driver, css):
 
 
 def close_menus(driver, x):
+    """Escape closes the menu; waits until it has left the page, closing motion and all."""
     x.key("Escape")
-    wait_until("the menu closing", lambda: is_open(driver, ANY_MENU), lambda shown: not shown)
+    wait_until("the menu leaving", lambda: is_open(driver, "[role=menu]"), lambda shown: not shown)
 
 
 def right_click(driver, x, target, at, release):

@@ -6,8 +6,9 @@ Usage: window_chrome.py <program built with BRINDMOOR_ALLOW_AUTOMATION=ON>
 Run it under a virtual display and a private session bus (run_window_smoke does both);
 it starts openbox on the display itself. Whatever is open (the first-run welcome, the
 settings, a confirmation, the narrow window's sidebar panel), dragging the strip moves
-the window, dragging an edge resizes it, the window buttons maximise, restore and
-minimise it, and the open dialog or panel stays open throughout. Close with the welcome
+the window, dragging an edge resizes it, the window buttons maximise and restore it
+(and minimise it, with the welcome or the sidebar panel open), and the open dialog or
+panel stays open throughout. Close with the welcome
 open ends the program and leaves the welcome unseen for the next start.
 """
 
@@ -30,6 +31,7 @@ OPEN_MODAL_TITLES = """
 return [...document.querySelectorAll("[role=dialog][data-state=open], [role=alertdialog][data-state=open]")]
   .map((modal) => document.getElementById(modal.getAttribute("aria-labelledby"))?.textContent);
 """
+MODALS = "return document.querySelectorAll('[role=dialog], [role=alertdialog]').length;"
 STRIP = "[data-slot=top-bar]"
 BUTTON = "[data-slot=window-button][aria-label='{}']"
 SOUTH_EDGE = "[data-slot=resize-edge][data-direction=South]"
@@ -41,6 +43,12 @@ def modal_open(driver, title):
 
 def wait_open(driver, title):
     wait_until(f"{title} open", lambda: driver.run(OPEN_MODAL_TITLES), lambda titles: title in titles)
+
+
+def close_modal(driver, x):
+    """Escape closes the open dialog; waits until it has left the page, closing motion and all."""
+    x.key("Escape")
+    wait_until("the dialog leaving", lambda: driver.run(MODALS), lambda count: count == 0)
 
 
 def check_strip(driver, x, name):
@@ -62,13 +70,20 @@ def check_strip(driver, x, name):
     x.click(BUTTON.format("Restore"))
     wait_until("the window restored", x.states, lambda states: not MAXIMIZED & states)
     assert modal_open(driver, name), f"maximising and restoring the window closed {name}"
+    print(f"with {name} open: moved, resized, maximised and restored; {name} stays open")
 
+
+def check_minimise(driver, x, name):
+    """Minimise works with `name` open and leaves it open.
+
+    Only pointer input follows: once shown again under this window manager, the window
+    takes no more keys."""
     x.click(BUTTON.format("Minimize"))
     wait_until("the window minimised", x.states, lambda states: "_NET_WM_STATE_HIDDEN" in states)
     x.activate()
     wait_until("the window shown again", x.states, lambda states: "_NET_WM_STATE_HIDDEN" not in states)
     assert modal_open(driver, name), f"minimising the window closed {name}"
-    print(f"with {name} open: moved, resized, maximised, restored and minimised; {name} stays open")
+    print(f"with {name} open: minimised and shown again; {name} stays open")
 
 
 def narrow_window(driver):
@@ -86,29 +101,31 @@ def with_everything_open(driver):
     x = XInput(driver)
     wait_open(driver, WELCOME)
     check_strip(driver, x, WELCOME)
-    x.key("Escape")
+    close_modal(driver, x)
 
     x.key("ctrl+comma")
     wait_open(driver, "Settings")
     check_strip(driver, x, "Settings")
-    x.key("Escape")
+    close_modal(driver, x)
 
     invoke(driver, "library_save_tone", {"name": "Warm lead", "payload": json.loads(TONE), "sourceMetaId": ""})
     x.click("[data-slot=tone-card]", button="right", at=(0.3, 0.5))
     x.click("[data-slot=context-menu-content] [role=menuitem]", "Delete Tone")
     wait_open(driver, "Delete this tone?")
     check_strip(driver, x, "Delete this tone?")
-    x.key("Escape")
+    close_modal(driver, x)
 
     narrow_window(driver)
     x.key("ctrl+b")
     wait_open(driver, "Sidebar")
     check_strip(driver, x, "Sidebar")
+    check_minimise(driver, x, "Sidebar")
 
 
 def close_with_welcome_open(driver):
     x = XInput(driver)
     wait_open(driver, WELCOME)
+    check_minimise(driver, x, WELCOME)
     x.click(BUTTON.format("Close"))
     wait_until_port_free(IMPLICIT_WAIT_MS / 1000)
     print("Close with the welcome open ends the program")
