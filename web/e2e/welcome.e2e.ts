@@ -62,7 +62,8 @@ describe("welcome dialog", () => {
 
   it.each([
     { name: "Maybe later", close: (app: OpenPage) => button(app, "Maybe later").click() },
-    { name: "a click outside", close: (app: OpenPage) => app.page.mouse.click(5, 700) },
+    // Clear of the resize edges, which lie over the dialog as part of the window.
+    { name: "a click outside", close: (app: OpenPage) => app.page.mouse.click(20, 700) },
   ])("$name finishes it", async ({ close }) => {
     const app = await openFirstRun();
     await button(app, "Get Started").click();
