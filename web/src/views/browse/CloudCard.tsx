@@ -5,6 +5,7 @@ import { Badge } from "../../ui/badge";
 import { cn } from "../../ui/cn";
 import { DropdownMenu, DropdownMenuContent, DropdownMenuItem, DropdownMenuSeparator, DropdownMenuTrigger } from "../../ui/dropdown-menu";
 import { Spinner } from "../../ui/feedback";
+import { useBusy } from "../../ui/useBusy";
 import { FavoriteButton } from "../library/ToneCard";
 import { CategoryChoices, DropdownMenuSub, DropdownMenuSubContent, DropdownMenuSubTrigger } from "../library/menuParts";
 import { CloudPicture, GuitarPlaceholder } from "./CloudPicture";
@@ -28,14 +29,10 @@ interface CloudCardProps {
 }
 
 export function CloudCard({ entry, saved, playing, categories, actions }: CloudCardProps) {
-  const [busy, setBusy] = useState(false);
+  const { busy, run } = useBusy();
   const [menuOpen, setMenuOpen] = useState(false);
   // A busy card ignores further plays and actions until the running one ends.
-  const whileBusy = (work: () => Promise<void>) => () => {
-    if (busy) return;
-    setBusy(true);
-    void work().finally(() => setBusy(false));
-  };
+  const whileBusy = (work: () => Promise<void>) => () => run(work);
   const play = whileBusy(actions.play);
   const favorited = saved?.isFavorited ?? false;
   const onKey = (event: KeyboardEvent) => {
