@@ -98,7 +98,8 @@ TEST_F(LibraryCommands, EachCommandAnswersItsResult) {
 
 TEST_F(LibraryCommands, SeedingOnRequestBringsBackTheDeletedDefaults) {
     ASSERT_TRUE(library->seed_default_categories().has_value());  // as at start-up
-    for (const auto& category : library->current_status()->categories) {
+    const auto seeded = library->current_status();
+    for (const auto& category : seeded->categories) {
         ASSERT_TRUE(library->delete_category(category.id).has_value());
     }
     EXPECT_EQ(call("library_seed_default_categories"), shell::CommandResult("null"));
