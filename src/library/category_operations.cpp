@@ -104,6 +104,20 @@ LibraryResult<void> LibraryController::seed_default_categories() {
     });
 }
 
+LibraryResult<void> LibraryController::add_missing_default_categories() {
+    return with_lock([&](LockedLibrary& library) -> LibraryResult<void> {
+        auto snapshot = library.snapshot();
+        const double now = library.now();
+        auto& categories = library.state().categories;
+        const std::size_t before = categories.size();
+        for (const CategoryTemplate& seed : default_categories()) {
+            ensure_category_named(library.ids(), categories, seed.name, now);
+        }
+        if (categories.size() == before) return {};
+        return library.commit(std::move(snapshot));
+    });
+}
+
 LibraryResult<std::uint64_t> LibraryController::backfill_categories(
     const BackfillMap& cloud_category_names_by_tone_id) {
     return with_lock([&](LockedLibrary& library) -> LibraryResult<std::uint64_t> {

@@ -128,7 +128,11 @@ class LibraryController {
     LibraryResult<void> assign_category(std::span<const std::string> ids,
                                         std::optional<std::string> category_id);
     LibraryResult<void> set_sort(LibrarySort sort);
+    // Start-up's seeding: the defaults into a library that has no category, once in its life.
     LibraryResult<void> seed_default_categories();
+    // The user's request: appends every default category whose name no category has
+    // (compared lower-cased); saves and publishes only when it added one.
+    LibraryResult<void> add_missing_default_categories();
     LibraryResult<std::uint64_t> backfill_categories(const BackfillMap& cloud_category_names_by_tone_id);
 
     // Copies of the matching tones in the published order; saves nothing.

@@ -7,7 +7,7 @@ namespace brindmoor::shell {
 Plugin deep_link_plugin(DesktopApp& app) {
     Plugin plugin{.name = "deep-link", .page_scripts = {}, .commands = {}, .start = {}};
     plugin.commands["plugin:deep-link|get_current"] = [&app](const ShellCall&) -> CommandResult {
-        const auto links = app.current_links();
+        const auto links = app.links_for_page();
         if (links.empty()) return "null";
         return json_string_array(links);
     };

@@ -6,8 +6,9 @@
 
 namespace brindmoor::shell {
 
-// Links: the page reads the links the program was started with; links that
-// arrive later (from a second start) come as the event "deep-link:opened".
+// Links: the page reads the links the program was started with and those that
+// came while it was loading; links that arrive after that (from a second start)
+// come as the event "deep-link:opened".
 Plugin deep_link_plugin(DesktopApp& app);
 
 // Ending the program with a status, or restarting it.

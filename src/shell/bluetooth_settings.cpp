@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "durud/diag/diag.hpp"
+
 namespace brindmoor::shell {
 namespace {
 
@@ -19,6 +21,20 @@ std::optional<std::vector<std::string>> bluetooth_settings_command(const Program
         if (installed(panel.front())) return panel;
     }
     return std::nullopt;
+}
+
+std::expected<void, std::string> open_bluetooth_settings(const ProgramLookup& installed,
+                                                         const ProgramStart& start) {
+    const auto command = bluetooth_settings_command(installed);
+    if (!command) {
+        diag::diag_log("app", "no Bluetooth settings program found", false);
+        return std::unexpected(std::string(kNoBluetoothSettingsText));
+    }
+    if (auto started = start(*command); !started) {
+        diag::diag_log("app", command->front() + " did not start: " + started.error(), false);
+        return std::unexpected(std::string(kBluetoothSettingsFailedText));
+    }
+    return {};
 }
 
 }  // namespace brindmoor::shell

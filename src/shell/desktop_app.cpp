@@ -108,16 +108,16 @@ void DesktopApp::on_open(GApplication*, GFile** files, gint count, const gchar*,
 }
 
 void DesktopApp::handle_links(std::vector<std::string> links) {
-    if (!ready_) {
-        startup_links_.insert(startup_links_.end(), links.begin(), links.end());
-        ensure_ready();
-    } else if (!links.empty()) {
+    if (ready_ && !links.empty()) {
         diag::diag_log("app",
                        "received " + std::to_string(links.size()) + (links.size() == 1 ? " link" : " links") +
                            " from another start",
                        true);
-        events_->emit(kLinksOpenedEvent, json_string_array(links));
     }
+    if (auto to_page = links_.arrive(std::move(links)); !to_page.empty()) {
+        events_->emit(kLinksOpenedEvent, json_string_array(to_page));
+    }
+    ensure_ready();
     if (main_window_) gtk_window_present(main_window_->window());
 }
 

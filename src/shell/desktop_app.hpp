@@ -16,6 +16,7 @@
 
 #include "shell/app_config.hpp"
 #include "shell/command_registry.hpp"
+#include "shell/link_inbox.hpp"
 #include "shell/main_window.hpp"
 #include "shell/permissions.hpp"
 #include "shell/plugin.hpp"
@@ -69,8 +70,9 @@ class DesktopApp {
     EventEmitter& events() { return *events_; }
     const CommandRegistry& commands() const { return registry_; }
 
-    // The program's links ("brindmoor://…") it was started with.
-    std::vector<std::string> current_links() const { return startup_links_; }
+    // The page reads the program's links ("brindmoor://…"): those it was started
+    // with and those that came while the page was loading. Main thread.
+    std::vector<std::string> links_for_page() { return links_.read_by_page(); }
 
     // Ask the loop to end with that status; with a restart the program starts
     // itself again once it has ended.
@@ -102,7 +104,7 @@ class DesktopApp {
     std::unique_ptr<MainWindow> main_window_;
     AppHooks hooks_;
     GtkApplication* application_ = nullptr;
-    std::vector<std::string> startup_links_;
+    LinkInbox links_;
     std::optional<std::string> startup_failure_;
     bool ready_ = false;
     // Set once the program is on its way out: no window will appear any more.

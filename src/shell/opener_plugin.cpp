@@ -27,18 +27,23 @@ bool installed(const std::string& program) {
     return found;
 }
 
-// Starts the desktop's Bluetooth panel when one is installed; does nothing otherwise.
-CommandResult open_bluetooth_settings(const ShellCall& /*call*/) {
-    const auto command = bluetooth_settings_command(installed);
-    if (!command) return "null";
+std::expected<void, std::string> start_program(const std::vector<std::string>& command) {
     std::vector<gchar*> argv;
-    for (const auto& part : *command) argv.push_back(const_cast<gchar*>(part.c_str()));
+    for (const auto& part : command) argv.push_back(const_cast<gchar*>(part.c_str()));
     argv.push_back(nullptr);
     GError* error = nullptr;
-    if (!g_spawn_async(nullptr, argv.data(), nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, nullptr, &error)) {
-        std::string text = "Could not open the Bluetooth settings: " + std::string(error->message);
+    if (!g_spawn_async(nullptr, argv.data(), nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, nullptr,
+                       &error)) {
+        std::string text = error->message;
         g_clear_error(&error);
         return std::unexpected(std::move(text));
+    }
+    return {};
+}
+
+CommandResult open_bluetooth_settings_command(const ShellCall& /*call*/) {
+    if (auto opened = open_bluetooth_settings(installed, start_program); !opened) {
+        return std::unexpected(opened.error());
     }
     return "null";
 }
@@ -54,7 +59,7 @@ Plugin opener_plugin(UrlOpener open_url) {
         }
         return "null";
     };
-    plugin.commands["plugin:opener|open_bluetooth_settings"] = open_bluetooth_settings;
+    plugin.commands["plugin:opener|open_bluetooth_settings"] = open_bluetooth_settings_command;
     return plugin;
 }
 

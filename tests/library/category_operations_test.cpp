@@ -128,6 +128,46 @@ TEST_F(LibraryControllerTest, SeedingALibraryWithCategoriesOnlySetsTheFlag) {
     EXPECT_EQ(store->save_calls, 1u);
 }
 
+TEST_F(LibraryControllerTest, AddingMissingDefaultsBringsBackOnlyTheMissingOnes) {
+    // A seeded library whose user kept "rock" (another spelling), renamed one default and deleted the rest.
+    LibraryDocument document;
+    document.seeded_default_categories = true;
+    document.categories = {ToneCategory{"mine", "rock", "star", "green", 1},
+                           ToneCategory{"renamed", "Slow Blues", "music.note", "blue", 1}};
+    open(document);
+    clock->set(700);
+    ASSERT_TRUE(controller->add_missing_default_categories().has_value());
+    std::vector<std::string> stored_names;
+    for (const auto& c : store->stored.categories) stored_names.push_back(c.name);
+    EXPECT_EQ(stored_names, (std::vector<std::string>{"rock", "Slow Blues", "Pop", "Blues", "Metal",
+                                                      "Alternative", "Bass", "Acoustic"}));
+    EXPECT_EQ(store->stored.categories[0], document.categories[0]);
+    EXPECT_EQ(store->stored.categories[3], (ToneCategory{"id-2", "Blues", "music.note", "blue", 700}));
+    EXPECT_TRUE(published());
+
+    // Nothing missing: nothing saved or published.
+    const auto saves = store->save_calls;
+    ASSERT_TRUE(controller->add_missing_default_categories().has_value());
+    EXPECT_EQ(store->save_calls, saves);
+    EXPECT_FALSE(published());
+
+    // Start-up's seeding stays once-only after the user deleted every category.
+    for (const auto& c : std::vector(store->stored.categories))
+        ASSERT_TRUE(controller->delete_category(c.id).has_value());
+    ASSERT_TRUE(controller->seed_default_categories().has_value());
+    EXPECT_TRUE(store->stored.categories.empty());
+    ASSERT_TRUE(controller->add_missing_default_categories().has_value());
+    EXPECT_EQ(store->stored.categories.size(), 7u);
+}
+
+TEST_F(LibraryControllerTest, AddingMissingDefaultsOverAFailingStoreChangesNothing) {
+    store->failure = "The library could not be saved.";
+    EXPECT_EQ(controller->add_missing_default_categories(),
+              LibraryResult<void>(std::unexpected("The library could not be saved.")));
+    EXPECT_TRUE(status()->categories.empty());
+    EXPECT_EQ(status()->last_error, "The library could not be saved.");
+}
+
 TEST_F(LibraryControllerTest, BackfillGivesUncategorizedCloudTonesACategory) {
     LibraryDocument document;
     document.tones = {cloud_tone("t1", "c1"),         cloud_tone("t2", " c2 "),

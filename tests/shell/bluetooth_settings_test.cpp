@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <expected>
 #include <set>
+#include <string>
+#include <vector>
 
 namespace brindmoor::shell {
 namespace {
@@ -32,6 +35,41 @@ INSTANTIATE_TEST_SUITE_P(
                               Command{"gnome-control-center", "bluetooth"}},
                     PanelCase{"none", {"xterm"}, std::nullopt}),
     [](const testing::TestParamInfo<PanelCase>& info) { return std::string(info.param.name); });
+
+struct OpenCase {
+    const char* name;
+    std::set<std::string> installed;
+    std::expected<void, std::string> start_answer;
+    std::expected<void, std::string> opened;
+    std::vector<Command> started;
+};
+
+class OpenBluetoothSettingsTest : public testing::TestWithParam<OpenCase> {};
+
+TEST_P(OpenBluetoothSettingsTest, StartsThePanelOrSaysWhyNot) {
+    const OpenCase& c = GetParam();
+    std::vector<Command> started;
+    const auto opened =
+        open_bluetooth_settings([&](const std::string& program) { return c.installed.contains(program); },
+                                [&](const Command& command) {
+                                    started.push_back(command);
+                                    return c.start_answer;
+                                });
+    EXPECT_EQ(opened, c.opened);
+    EXPECT_EQ(started, c.started);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, OpenBluetoothSettingsTest,
+    testing::Values(OpenCase{"started", {"blueman-manager"}, {}, {}, {Command{"blueman-manager"}}},
+                    OpenCase{"no_panel", {}, {}, std::unexpected(std::string(kNoBluetoothSettingsText)), {}},
+                    // The start's own reason is technical detail: the log has it, the user a sentence.
+                    OpenCase{"start_failed",
+                             {"systemsettings"},
+                             std::unexpected(std::string("Failed to execute child process")),
+                             std::unexpected(std::string(kBluetoothSettingsFailedText)),
+                             {Command{"systemsettings", "kcm_bluetooth"}}}),
+    [](const testing::TestParamInfo<OpenCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace brindmoor::shell

@@ -31,6 +31,16 @@ describe("disconnected card", () => {
     await app.emit("durud:bluetooth-issue", null);
     await expect.poll(title).toContain("No Amp Connected");
   });
+
+  it("says so when the desktop has no Bluetooth settings program", async () => {
+    const noProgram = "No Bluetooth settings program was found. Open your desktop's Bluetooth settings yourself.";
+    const app = await openAmpView({ answers: { "plugin:opener|open_bluetooth_settings": { error: noProgram } } });
+    await app.emit("durud:bluetooth-issue", "poweredOff");
+    await app.page.getByRole("button", { name: "Open Bluetooth Settings" }).click();
+    // Toasts draw on animation frames, which run only with the page's clock.
+    await app.page.clock.runFor(500);
+    await app.page.locator("[data-sonner-toast]", { hasText: noProgram }).waitFor({ timeout: 5000 });
+  });
 });
 
 describe("scanning card", () => {

@@ -34,7 +34,9 @@ async function openBrowse(answers: Record<string, FakeAnswer> = {}, options: { p
     answers: { library_status: { value: library() }, pg_status: { value: signedOut }, browse_tones: page(false), ...answers },
     colorScheme: options.colorScheme,
   });
-  await app.page.route("https://images.example/**", (route) => route.fulfill({ contentType: "image/svg+xml", body: PICTURE }));
+  await app.page.route("https://images.example/**", (route) =>
+    route.request().url().endsWith("/broken.png") ? route.fulfill({ contentType: "image/png", body: "not a picture" }) : route.fulfill({ contentType: "image/svg+xml", body: PICTURE }),
+  );
   if (options.paused) await pauseClock(app);
   await app.page.locator("[data-slot=sidebar-menu-button][data-view=browse]").click();
   await app.page.locator("[data-slot=view][data-view=browse]").waitFor();
@@ -44,6 +46,16 @@ async function openBrowse(answers: Record<string, FakeAnswer> = {}, options: { p
 const requests = async (app: OpenPage) => (await app.calls("browse_tones")).map((call) => call.args as { page: number; keyword: string | null; pageSize: number });
 const search = (app: OpenPage) => app.page.getByPlaceholder("Search 20,000+ tones...");
 const cloudCard = (app: OpenPage, name: string) => app.page.locator("[data-slot=cloud-card]", { hasText: name });
+
+/** Lets the first request after `sent` and the cache's three retries (1, 2 and 4 s apart) run. */
+async function runRetries(app: OpenPage, sent: number) {
+  expect(await settled(() => requests(app), (list) => list.length >= sent + 1)).toHaveLength(sent + 1);
+  for (const [wait, count] of [[1000, sent + 2], [2000, sent + 3], [4000, sent + 4]]) {
+    await app.page.clock.runFor(wait);
+    expect(await settled(() => requests(app), (list) => list.length >= count)).toHaveLength(count);
+  }
+  await app.page.clock.runFor(50);
+}
 
 describe("browse search and pages", () => {
   it("sends one request 400 ms after the last key, for page 1", async () => {
@@ -133,6 +145,33 @@ describe("browse search and pages", () => {
     await app.page.locator("[data-slot=sign-in-card]").waitFor();
     expect(await failure.textContent()).toContain(`Failed to Load${SIGN_IN_SENTENCE}`);
   });
+
+  it("Retry after a failed refresh shows that it works until the cache's retries end", async () => {
+    const app = await openBrowse();
+    await cloudCard(app, "Texas Flood").waitFor();
+    await pauseClock(app);
+    // Page 1 goes stale after 5 minutes; coming back then refreshes it, and that fails.
+    await app.page.clock.runFor(120_000);
+    await app.page.locator("[data-slot=sidebar-menu-button][data-view=library]").click();
+    await app.page.clock.runFor(200_000);
+    await app.page.evaluate((sentence) => {
+      window.__fakeBridge!.answers.browse_tones = { error: sentence };
+    }, SIGN_IN_SENTENCE);
+    const before = (await requests(app)).length;
+    await app.page.locator("[data-slot=sidebar-menu-button][data-view=browse]").click();
+    await runRetries(app, before);
+    const failure = app.page.locator("[data-slot=browse-error]");
+    await failure.waitFor();
+    const retry = failure.getByRole("button", { name: "Retry" });
+    expect(await retry.isDisabled()).toBe(false);
+
+    await retry.click();
+    await app.page.clock.runFor(10); // the query cache tells the view on a timer
+    expect(await retry.isDisabled()).toBe(true);
+    expect(await retry.getAttribute("aria-busy")).toBe("true");
+    await runRetries(app, before + 4);
+    await expect.poll(() => retry.isDisabled()).toBe(false);
+  });
 });
 
 describe("browse cards and details", () => {
@@ -145,7 +184,17 @@ describe("browse cards and details", () => {
     expect(await picture.getAttribute("loading")).toBe("lazy");
     expect(await picture.getAttribute("referrerpolicy")).toBe("no-referrer");
     expect(await cloudCard(app, "Sky Blue").locator("img").count()).toBe(0);
-    expect(await cloudCard(app, "Sky Blue").locator("[data-slot=picture-placeholder]").count()).toBe(1);
+    // The guitar is an icon, drawn without any emoji font.
+    const placeholder = cloudCard(app, "Sky Blue").locator("[data-slot=picture-placeholder]");
+    expect(await placeholder.locator("svg").count()).toBe(1);
+    expect(await placeholder.textContent()).toBe("");
+  });
+
+  it("a picture that fails to load gives way to the guitar placeholder", async () => {
+    const app = await openBrowse({ browse_tones: page(false, [entry("c9", "Lost Picture", { imageUrl: "https://images.example/broken.png" })]) });
+    await cloudCard(app, "Lost Picture").locator("[data-slot=picture-placeholder] svg").waitFor({ timeout: 5000 });
+    expect(await cloudCard(app, "Lost Picture").locator("img").count()).toBe(0);
+    await app.screenshot("browse-picture-placeholder");
   });
 
   it("playing without an amp fetches no payload", async () => {

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { categories, library, tones } from "./libraryData";
-import { callsOf, openLibrary, rail, selectTones } from "./libraryPage";
+import { callsOf, closingConfirmation, openLibrary, rail, selectTones, slowDialogClosing } from "./libraryPage";
 
 const created = { value: { id: "jazz", name: "Jazz", iconName: "guitars", colorKey: "cyan" } };
 
@@ -105,6 +105,18 @@ describe("category manager", () => {
     expect(await confirm.textContent()).toContain("2 tones will become uncategorized.");
     await confirm.getByRole("button", { name: "Delete Category" }).click();
     expect(await callsOf(app, "library_delete_category")).toEqual([["library_delete_category", { id: "rock" }]]);
+  });
+
+  it("the delete confirmation keeps its question while it fades out", async () => {
+    const rock = categories.find((category) => category.id === "rock")!;
+    const app = await openLibrary({ library_status: { value: library({ categories: [rock] }) }, library_delete_category: { value: null } });
+    await slowDialogClosing(app);
+    await app.page.getByRole("button", { name: "Manage Categories" }).click();
+    await app.page.getByRole("dialog", { name: "Categories" }).getByRole("button", { name: "Delete Rock" }).click();
+    await app.page.getByRole("alertdialog", { name: "Delete “Rock”?" }).getByRole("button", { name: "Delete Category" }).click();
+    await closingConfirmation(app).waitFor();
+    expect(await closingConfirmation(app).locator("[data-slot=confirm-dialog-title]").textContent()).toBe("Delete “Rock”?");
+    expect(await closingConfirmation(app).locator("[data-slot=confirm-dialog-description]").textContent()).toBe("2 tones will become uncategorized.");
   });
 
   it("offers the default categories when there are none", async () => {

@@ -1,6 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { library, tones, userTone } from "./libraryData";
-import { callsOf, card, openLibrary, openTone, pauseClock, rail, selectTones, shownNames, toasts, toneMenu } from "./libraryPage";
+import { navItem } from "./ampFixture";
+import { callsOf, card, closingConfirmation, openLibrary, openTone, pauseClock, rail, selectTones, shownNames, slowDialogClosing, toasts, toneMenu } from "./libraryPage";
 
 const restored = { value: { ...userTone("new", "x", null), id: "new" } };
 
@@ -85,6 +86,17 @@ describe("library changes and undo", () => {
     expect(await app.page.locator("[data-slot=undo-bar]").count()).toBe(0);
   });
 
+  it("the delete confirmation keeps its question while it fades out", async () => {
+    const app = await openLibrary({ library_delete_tones: { value: null } });
+    await slowDialogClosing(app);
+    await selectTones(app, "Amber Drive", "Blue Clean");
+    await app.page.locator("[data-slot=bulk-bar]").getByRole("button", { name: "Delete" }).click();
+    await app.page.getByRole("alertdialog", { name: "Delete 2 tones?" }).getByRole("button", { name: "Delete" }).click();
+    await closingConfirmation(app).waitFor();
+    expect(await closingConfirmation(app).locator("[data-slot=confirm-dialog-title]").textContent()).toBe("Delete 2 tones?");
+    expect(await closingConfirmation(app).locator("[data-slot=confirm-dialog-description]").textContent()).toContain("the saved tones");
+  });
+
   it("the undo bar goes after 6 s", async () => {
     const app = await openLibrary({ library_delete_tones: { value: null } });
     await pauseClock(app);
@@ -147,6 +159,21 @@ describe("library and the now-playing bar", () => {
     await toneMenu(app, "Glass Tone", "Duplicate");
     await app.page.locator("[data-slot=undo-bar]").waitFor();
     expect(await bar.count()).toBe(0);
+  });
+});
+
+describe("returning to the library", () => {
+  it("keeps the sidebar and the tones while the status is fetched again", async () => {
+    const app = await openLibrary();
+    await app.page.evaluate(() => {
+      window.__fakeBridge!.answers.library_status = { hold: true };
+    });
+    await navItem(app, "browse").click();
+    await navItem(app, "library").click();
+    await app.page.locator("[data-slot=view][data-view=library]").waitFor();
+    expect(await rail(app, "All Tones").count()).toBe(1);
+    expect(await app.page.getByText("Loading library…").count()).toBe(0);
+    expect(await shownNames(app)).toContain("Amber Drive");
   });
 });
 

@@ -28,6 +28,10 @@ export async function toneMenu(app: OpenPage, name: string, item: string) {
   await app.page.getByRole("menuitem", { name: item, exact: true }).click();
 }
 
+/** Makes closing dialogs take a minute to fade out, so a test can read what they show meanwhile. */
+export const slowDialogClosing = (app: OpenPage) => app.page.addStyleTag({ content: "[data-state=closed] { animation-duration: 60s !important; }" });
+export const closingConfirmation = (app: OpenPage) => app.page.locator("[data-slot=confirm-dialog-content][data-state=closed]");
+
 export const shownNames = (app: OpenPage) => app.page.locator("[data-slot=tone-name]").allTextContents();
 
 export const callsOf = async (app: OpenPage, ...commands: string[]) =>

@@ -297,6 +297,18 @@ describe("chat", () => {
     expect(await view(app).getByRole("button", { name: "Saved to My Tones" }).count()).toBe(0);
   });
 
+  it("Save is busy while its save runs, so a double click saves once", async () => {
+    const app = await openMellix({ mellix_state: { value: state([response("r1", "m1", "One tone.")]) }, library_save_tone: { hold: true } });
+    const save = view(app).getByRole("button", { name: "Save", exact: true });
+    await save.dblclick();
+    expect(await callCount(app, "library_save_tone")).toBe(1);
+    expect(await save.getAttribute("aria-busy")).toBe("true");
+    expect(await save.isDisabled()).toBe(true);
+    await app.release("library_save_tone", { error: "The disk is full." });
+    await expect.poll(() => save.isDisabled()).toBe(false);
+    expect(await callCount(app, "library_save_tone")).toBe(1);
+  });
+
   it("a saved proposed tone reads Saved to My Tones", async () => {
     const saved = { id: "t1", name: "Mine", createdAt: 0, updatedAt: 0, payload: payload("x"), ampCategory: "clean", isFavorited: false, sourceMetaId: "m1", cloudId: null, cloudUpdatedAt: null, categoryId: null };
     const app = await openMellix({

@@ -183,4 +183,21 @@ describe("requests handed to the views", () => {
     await navItem(app, "library").click();
     expect(await importCalls(app)).toBe(1);
   });
+
+  const restoring = { ...signedIn, phase: "restoring", isSignedIn: false, isRestoring: true, accountEmail: null, fullName: null };
+  it.each([
+    { name: "comes late", first: { hold: true } as const, known: (app: OpenPage) => app.release("pg_status", { value: signedIn }) },
+    { name: "is still being restored", first: { value: restoring }, known: (app: OpenPage) => app.emit("pg:auth", signedIn) },
+  ])("the checklist's import from Browse shows the Library and imports once the sign-in status that $name is known", async ({ first, known }) => {
+    const app = await openPage({ answers: { pg_status: first, library_import_from_tonevault: imported } });
+    await navItem(app, "browse").click();
+    await app.page.locator("[data-slot=view][data-view=browse]").waitFor();
+    await app.page.locator("[data-slot=checklist-item]", { hasText: "Import your Parrow Gate tones" }).click();
+    await app.page.locator("[data-slot=view][data-view=library]").waitFor({ timeout: 5000 });
+    expect(await importCalls(app)).toBe(0);
+    await known(app);
+    await toasts(app, "Imported 5 new tones. 4 already in Brindmoor.").waitFor();
+    expect(await importCalls(app)).toBe(1);
+    expect(await app.page.getByRole("dialog", { name: "Sign in with Parrow Gate" }).count()).toBe(0);
+  });
 });

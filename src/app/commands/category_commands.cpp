@@ -58,7 +58,9 @@ void add_category_commands(Dispatcher& dispatcher) {
     dispatcher.task<LibraryController>(
         "library_seed_default_categories", [&pool](Arguments, Library library) {
             return answer_library_job(pool, std::move(library), [](LibraryController& tones) {
-                return tones.seed_default_categories();
+                // Start-up seeds once in the library's life; the user's request
+                // brings back whichever defaults are missing.
+                return tones.add_missing_default_categories();
             });
         });
     dispatcher.task<LibraryController>(

@@ -96,6 +96,16 @@ TEST_F(LibraryCommands, EachCommandAnswersItsResult) {
     EXPECT_FALSE(library->current_status()->categories.empty());
 }
 
+TEST_F(LibraryCommands, SeedingOnRequestBringsBackTheDeletedDefaults) {
+    ASSERT_TRUE(library->seed_default_categories().has_value());  // as at start-up
+    const auto seeded = library->current_status();
+    for (const auto& category : seeded->categories) {
+        ASSERT_TRUE(library->delete_category(category.id).has_value());
+    }
+    EXPECT_EQ(call("library_seed_default_categories"), shell::CommandResult("null"));
+    EXPECT_EQ(library->current_status()->categories.size(), 7u);
+}
+
 TEST_F(LibraryCommands, AddRecentPutsTheToneInTheRecents) {
     EXPECT_EQ(call("library_add_recent", R"({"tone":{"name":"Played","payload":)" + tone_json() +
                                              R"(,"cloudToneId":null,"extra":1}})"),

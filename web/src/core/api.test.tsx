@@ -2,7 +2,6 @@ import { act, cleanup, render, screen } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { installFakeShell, type FakeShell } from "../test-shell";
 import { accountApi, ampApi, libraryApi, mellixApi, uiLog } from "./api";
-import { liveLibraryStatus } from "./liveSnapshot";
 import type { DurudTonePayload, LibraryStatus } from "./types";
 
 let shell: FakeShell | undefined;
@@ -64,15 +63,21 @@ describe("API objects", () => {
   });
 });
 
-function LibraryCount() {
-  const value = liveLibraryStatus();
-  return <p data-testid="count">{value ? value.tones.length : "none"}</p>;
+/** Shows the library's tone count; from a fresh copy of the page's modules, so nothing was heard before the test. */
+async function libraryCount() {
+  vi.resetModules();
+  const { liveLibraryStatus } = await import("./liveSnapshot");
+  return function LibraryCount() {
+    const value = liveLibraryStatus();
+    return <p data-testid="count">{value ? value.tones.length : "none"}</p>;
+  };
 }
 
 describe("liveSnapshot", () => {
   it("an event before the fetch answer wins", async () => {
     let answer!: (reply: { ok: true; value: unknown }) => void;
     shell = installFakeShell({ library_status: new Promise((resolve) => (answer = resolve)) });
+    const LibraryCount = await libraryCount();
     render(<LibraryCount />);
     await act(async () => shell!.emit("library:status", status(3)));
     await act(async () => answer({ ok: true, value: status(1) }));
@@ -81,11 +86,28 @@ describe("liveSnapshot", () => {
 
   it("a failed fetch leaves nothing until the first event", async () => {
     shell = installFakeShell({ library_status: { ok: false, error: "no" } });
+    const LibraryCount = await libraryCount();
     render(<LibraryCount />);
     await act(async () => {});
     expect(screen.getByTestId("count").textContent).toBe("none");
     await act(async () => shell!.emit("library:status", status(2)));
     expect(screen.getByTestId("count").textContent).toBe("2");
+  });
+
+  it("a view that comes back starts from what the page last heard, then follows the core", async () => {
+    const answers: Parameters<typeof installFakeShell>[0] = { library_status: { ok: true, value: status(1) } };
+    shell = installFakeShell(answers);
+    const LibraryCount = await libraryCount();
+    const first = render(<LibraryCount />);
+    await act(async () => {});
+    expect(screen.getByTestId("count").textContent).toBe("1");
+    first.unmount();
+
+    answers.library_status = new Promise(() => {});
+    render(<LibraryCount />);
+    expect(screen.getByTestId("count").textContent).toBe("1");
+    await act(async () => shell!.emit("library:status", status(4)));
+    expect(screen.getByTestId("count").textContent).toBe("4");
   });
 
   it("a view gone before registration ends the subscription once it registers", async () => {

@@ -28,10 +28,23 @@ export function followSnapshot<T>(subscribe: Subscribe<T>, fetch: () => Promise<
   };
 }
 
-/** The latest value of a core snapshot for as long as the view holds it; undefined until known. */
+/**
+ * The last value the page heard of each snapshot. A view that comes back starts
+ * from it, so it does not blank out while its own fetch is on the way.
+ */
+const lastHeard = new Map<unknown, unknown>();
+
+/** The latest value of a core snapshot for as long as the view holds it; undefined until the page first knows it. */
 export function liveSnapshot<T>(subscribe: Subscribe<T>, fetch: () => Promise<T>): T | undefined {
-  const [value, setValue] = useState<T>();
-  useEffect(() => followSnapshot(subscribe, fetch, (next) => setValue(() => next)), [subscribe, fetch]);
+  const [value, setValue] = useState(() => lastHeard.get(subscribe) as T | undefined);
+  useEffect(
+    () =>
+      followSnapshot(subscribe, fetch, (next) => {
+        lastHeard.set(subscribe, next);
+        setValue(() => next);
+      }),
+    [subscribe, fetch],
+  );
   return value;
 }
 

@@ -35,16 +35,19 @@ function useSidebarWidth() {
 /**
  * A `play` start request shows the Durud view and starts a scan, unless an amp
  * is already linking or linked: a scan then would drop the tone on the board.
- * `import` is left for the Library side.
+ * `import` shows the Library and stays pending for the Library side to run.
  */
-function usePlayRequest(showAmp: () => void) {
+function useStartRequests(showView: (view: ViewId) => void) {
   const { pending } = useStore(startRequestStore);
   useEffect(() => {
-    if (pending !== "play" || !startRequests.consume("play")) return;
-    showAmp();
-    const { phase } = connectionStore.get();
-    if (phase !== "connecting" && phase !== "connected") connectionActions.startScan();
-  }, [pending, showAmp]);
+    if (pending === "import") {
+      showView("library");
+    } else if (pending === "play" && startRequests.consume("play")) {
+      showView("amp");
+      const { phase } = connectionStore.get();
+      if (phase !== "connecting" && phase !== "connected") connectionActions.startScan();
+    }
+  }, [pending, showView]);
 }
 
 export function MainWindow() {
@@ -55,11 +58,16 @@ export function MainWindow() {
   const [requests, setRequests] = useState({ newToneRequest: 0, saveToneRequest: 0, undoToneRequest: 0 });
   const [reports, setReports] = useState(noReports);
 
-  const showAmp = useCallback(() => setView("amp"), []);
+  const selectView = useCallback((next: ViewId) => {
+    // The Durud view's reports hold only while it is current.
+    if (next !== "amp") setReports(noReports);
+    setView(next);
+  }, []);
+  const showAmp = useCallback(() => selectView("amp"), [selectView]);
   const openSettings = useCallback(() => setSettingsOpen(true), []);
   useGlobalShortcuts(openSettings);
   useStartupServices();
-  usePlayRequest(showAmp);
+  useStartRequests(selectView);
   useFavoritesMigration();
   // The library's selection and undo bars take the now-playing bar's place.
   const libraryOverlay = useLibraryOverlay();
@@ -68,12 +76,6 @@ export function MainWindow() {
   useEffect(() => {
     if (connection.phase === "connected") checklist.tick("durud");
   }, [connection.phase]);
-
-  const selectView = (next: ViewId) => {
-    // The Durud view's reports hold only while it is current.
-    if (next !== "amp") setReports(noReports);
-    setView(next);
-  };
 
   const ampReports = useMemo<AmpViewReports>(
     () => ({

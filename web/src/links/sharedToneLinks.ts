@@ -76,6 +76,7 @@ export function installSharedToneLinks(): void {
     }
   };
 
-  startLinks().then(handleAll, () => {});
+  // Listening first: the shell holds links until the page reads them and sends later ones as events.
   void onLinksOpened(handleAll);
+  startLinks().then(handleAll, () => {});
 }

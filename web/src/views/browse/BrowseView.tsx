@@ -123,7 +123,9 @@ export function BrowseView() {
         <div data-slot="browse-error" className="flex flex-col items-center gap-2 p-10 text-center">
           <p className="font-semibold">Failed to Load</p>
           <p className="text-sm text-muted-foreground">{pages.error}</p>
-          <Button variant="outline" onClick={pages.retry}>
+          {/* The cache's own retries can take seconds: the button shows they run. */}
+          <Button variant="outline" disabled={pages.fetching} aria-busy={pages.fetching} onClick={pages.retry}>
+            {pages.fetching && <Spinner />}
             Retry
           </Button>
         </div>

@@ -1,5 +1,5 @@
 import { DownloadIcon, EllipsisIcon } from "lucide-react";
-import { useState, type KeyboardEvent } from "react";
+import type { KeyboardEvent } from "react";
 import type { ToneCategory, ToneHarborEntry, UserTone } from "../../core/types";
 import { Badge } from "../../ui/badge";
 import { cn } from "../../ui/cn";
@@ -15,6 +15,7 @@ import {
   DropdownMenuTrigger,
 } from "../../ui/dropdown-menu";
 import { Spinner } from "../../ui/feedback";
+import { useBusy } from "../../ui/useBusy";
 import { CategoryChoices } from "../library/menuParts";
 import { FavoriteButton } from "../library/ToneCard";
 import { CloudPicture, GuitarPlaceholder } from "./CloudPicture";
@@ -38,13 +39,9 @@ interface CloudCardProps {
 }
 
 export function CloudCard({ entry, saved, playing, categories, actions }: CloudCardProps) {
-  const [busy, setBusy] = useState(false);
+  const { busy, run } = useBusy();
   // A busy card ignores further plays and actions until the running one ends.
-  const whileBusy = (work: () => Promise<void>) => () => {
-    if (busy) return;
-    setBusy(true);
-    void work().finally(() => setBusy(false));
-  };
+  const whileBusy = (work: () => Promise<void>) => () => run(work);
   const play = whileBusy(actions.play);
   const favorited = saved?.isFavorited ?? false;
   const menuItems = (

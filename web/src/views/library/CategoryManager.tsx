@@ -67,9 +67,7 @@ export function CategoryManager({ open, onClose, categories, countOf, onEdit }: 
           </ul>
         )}
         <DestructiveConfirm
-          open={deleting !== null}
-          title={`Delete “${deleting?.name ?? ""}”?`}
-          text={uncategorizedText(deleting ? countOf(deleting.id) : 0)}
+          question={deleting && { title: `Delete “${deleting.name}”?`, text: uncategorizedText(countOf(deleting.id)) }}
           action="Delete Category"
           onClose={() => setDeleting(null)}
           onConfirm={() => deleting && void libraryCommand(() => libraryApi.deleteCategory(deleting.id))}

@@ -15,16 +15,11 @@ export function RenameToneDialog({ tone, onClose, onRename }: { tone: UserTone |
   );
 }
 
+const deleteQuestion = (count: number) => ({
+  title: count === 1 ? "Delete this tone?" : `Delete ${count} tones?`,
+  text: `This removes ${count === 1 ? "the saved tone" : "the saved tones"} from your library. You can undo this right after.`,
+});
+
 export function DeleteTonesDialog({ ids, onClose, onConfirm }: { ids: string[] | null; onClose: () => void; onConfirm: (ids: string[]) => void }) {
-  const count = ids?.length ?? 0;
-  return (
-    <DestructiveConfirm
-      open={ids !== null}
-      title={count === 1 ? "Delete this tone?" : `Delete ${count} tones?`}
-      text={`This removes ${count === 1 ? "the saved tone" : "the saved tones"} from your library. You can undo this right after.`}
-      action="Delete"
-      onClose={onClose}
-      onConfirm={() => ids && onConfirm(ids)}
-    />
-  );
+  return <DestructiveConfirm question={ids && deleteQuestion(ids.length)} action="Delete" onClose={onClose} onConfirm={() => ids && onConfirm(ids)} />;
 }

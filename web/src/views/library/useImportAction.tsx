@@ -1,11 +1,14 @@
 // The import entry of the Library view: runs the import when signed in, else
-// asks for the sign-in first; also answers the welcome's "import" request.
+// asks for the sign-in first; also answers the start request "import".
 import { useEffect, useRef, useState } from "react";
 import { startRequestStore, startRequests } from "../../core/onboarding";
 import { useStore } from "../../core/store";
 import type { AuthStatus } from "../../core/types";
 import { SignInDialog } from "../settings/SignInDialog";
 import { importLabel, runImport } from "./importAction";
+
+/** Whether the sign-in status is known and not about to change by itself (restoring or signing in). */
+const accountSettled = (auth: AuthStatus | undefined) => auth !== undefined && !auth.isRestoring && !auth.isSigningIn;
 
 export function useImportAction(auth: AuthStatus | undefined) {
   const [importing, setImporting] = useState(false);
@@ -25,11 +28,14 @@ export function useImportAction(auth: AuthStatus | undefined) {
   };
   const start = (status: AuthStatus | undefined) => (status?.isSignedIn ? importNow() : setSignInOpen(true));
 
+  // The request waits until the account is known and settled, so a signed-in
+  // user is never asked to sign in because the status had not come yet.
   const { pending } = useStore(startRequestStore);
+  const settled = accountSettled(auth);
   useEffect(() => {
-    if (pending === "import" && startRequests.consume("import")) start(auth);
-    // Only a newly placed request starts an import, with the status known then.
-  }, [pending]);
+    if (settled && pending === "import" && startRequests.consume("import")) start(auth);
+    // Only a newly placed or newly runnable request starts an import, with the status known then.
+  }, [pending, settled]);
 
   const signedIn = auth?.isSignedIn ?? false;
   return {

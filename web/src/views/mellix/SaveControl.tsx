@@ -6,7 +6,9 @@ import type { DurudTonePayload, LibraryStatus } from "../../core/types";
 import { Button } from "../../ui/button";
 import { categoryIcon } from "../../ui/categoryIcon";
 import { DropdownMenu, DropdownMenuContent, DropdownMenuItem, DropdownMenuTrigger } from "../../ui/dropdown-menu";
+import { Spinner } from "../../ui/feedback";
 import { Tooltip, TooltipContent, TooltipTrigger } from "../../ui/tooltip";
+import { useBusy } from "../../ui/useBusy";
 
 const SAVE_FAILED = "Couldn't save that tone.";
 
@@ -24,6 +26,9 @@ export function SaveControl({ payload, saved, library, compact }: { payload: Dur
   const label = saved ? "Saved to My Tones" : "Save";
   const Icon = saved ? CheckCircle2Icon : DownloadIcon;
   const categories = library?.categories ?? [];
+  // Busy while a save runs, so a double click saves the tone once.
+  const { busy, run } = useBusy();
+  const save = (categoryId: string | null) => run(() => saveProposedTone(payload, categoryId));
   return (
     <div data-slot="save-control" className="flex">
       <Tooltip>
@@ -32,11 +37,12 @@ export function SaveControl({ payload, saved, library, compact }: { payload: Dur
             variant="outline"
             size={compact ? "icon-sm" : "sm"}
             aria-label={label}
-            disabled={saved}
+            aria-busy={busy}
+            disabled={saved || busy}
             className={categories.length > 0 ? "rounded-r-none" : undefined}
-            onClick={() => void saveProposedTone(payload, null)}
+            onClick={() => save(null)}
           >
-            <Icon />
+            {busy ? <Spinner /> : <Icon />}
             {!compact && label}
           </Button>
         </TooltipTrigger>
@@ -45,7 +51,7 @@ export function SaveControl({ payload, saved, library, compact }: { payload: Dur
       {categories.length > 0 && (
         <DropdownMenu>
           <DropdownMenuTrigger asChild>
-            <Button variant="outline" size={compact ? "icon-sm" : "sm"} aria-label="Save to category" disabled={saved} className="w-6 rounded-l-none border-l-0 px-0">
+            <Button variant="outline" size={compact ? "icon-sm" : "sm"} aria-label="Save to category" disabled={saved || busy} className="w-6 rounded-l-none border-l-0 px-0">
               <ChevronDownIcon />
             </Button>
           </DropdownMenuTrigger>
@@ -53,7 +59,7 @@ export function SaveControl({ payload, saved, library, compact }: { payload: Dur
             {categories.map((category) => {
               const CategoryIcon = categoryIcon(category.iconName);
               return (
-                <DropdownMenuItem key={category.id} onSelect={() => void saveProposedTone(payload, category.id)}>
+                <DropdownMenuItem key={category.id} onSelect={() => save(category.id)}>
                   <CategoryIcon style={{ color: categoryColorOf(category.colorKey) }} />
                   {category.name}
                 </DropdownMenuItem>

@@ -56,9 +56,13 @@ export function SignInForm({
   // Focus goes where typing starts, once the remembered e-mail is known.
   const statusKnown = status !== undefined;
   const startsEmpty = (status?.rememberedEmail ?? "") === "";
-  // Only the first known status decides; later statuses leave the focus alone.
+  // Only the first known status decides; later statuses leave the focus alone. A status
+  // known at once still waits for the dialog around the form, whose own first focus
+  // comes after this effect.
   useEffect(() => {
-    if (statusKnown) (startsEmpty ? emailField : passwordField).current?.focus();
+    if (!statusKnown) return;
+    const field = startsEmpty ? emailField : passwordField;
+    queueMicrotask(() => field.current?.focus());
   }, [statusKnown]);
 
   const submit = (event: FormEvent) => {

@@ -1,0 +1,18 @@
+import { useRef, useState } from "react";
+
+/** One request at a time for a control: `run` ignores calls while a request runs, and `busy` says whether one does. */
+export function useBusy() {
+  const [busy, setBusy] = useState(false);
+  // Read by `run` itself, so a second event before the next render is ignored too.
+  const running = useRef(false);
+  const run = (work: () => Promise<void>) => {
+    if (running.current) return;
+    running.current = true;
+    setBusy(true);
+    void work().finally(() => {
+      running.current = false;
+      setBusy(false);
+    });
+  };
+  return { busy, run };
+}
