@@ -131,7 +131,7 @@ TEST_F(DiagnosticsUploadTest, TheRawMachineIdNeverLeavesTheMachine) {
     const auto file = std::filesystem::temp_directory_path() / ("brindmoor-mid-" + std::to_string(::getpid()));
     std::ofstream(file) << "0123456789abcdef0123456789abcdef\n";
     auto hashed = environment();
-    hashed.device_id = [&file] { return device_id("com.brindmoor.tones", file); };
+    hashed.device_id = [&file] { return device_id("com.brindmoor.tones", std::span(&file, 1)); };
     server.enqueue(ScriptedResponse{.status = 200, .body = R"({"id":"abc"})"});
     EXPECT_EQ(run(upload_diagnostics(hashed, "t", {})), "\"abc\"");
     const std::string json = uploaded_json();
