@@ -4,6 +4,7 @@
 #include "app/base_url_overrides.hpp"
 #include "app/commands/command_areas.hpp"
 #include "app/commands/state_names.hpp"
+#include "app/data_dir/known_folders.hpp"
 #include "app/log_paths.hpp"
 #include "app/sharing/device_id.hpp"
 #include "app/sharing/diagnostics_upload.hpp"
@@ -41,6 +42,7 @@ void add_sharing_commands(Dispatcher& dispatcher, const CommandServices& service
                 .service = std::move(service),
                 .pool = pool,
                 .log_files = paths->files,
+                .home_folder = process_environment()("HOME").value_or(""),
                 .app_version = services.app_version,
                 .bundle_id = services.app_identifier,
                 .device_id = [identifier = services.app_identifier] { return device_id(identifier); }};

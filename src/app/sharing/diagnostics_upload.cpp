@@ -36,7 +36,10 @@ boost::asio::awaitable<SharingAnswer> upload_diagnostics(DiagnosticsEnvironment 
     // The coroutine waits for the job, so the job may refer to its locals.
     diag::DiagLog& log = environment.service.log;
     const auto& files = environment.log_files;
-    auto collect = [&files, &log] { return collect_log_text(files, [&log] { return log.snapshot(); }); };
+    const std::string_view home = environment.home_folder;
+    auto collect = [&files, &log, home] {
+        return without_home_folder(collect_log_text(files, [&log] { return log.snapshot(); }), home);
+    };
     auto collected = co_await runtime::run_blocking(environment.pool, collect);
     if (!collected) {
         log.append("diag", "diagnostics encode failed: " + collected.error(), false);

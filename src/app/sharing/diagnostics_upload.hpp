@@ -28,6 +28,8 @@ struct DiagnosticsEnvironment {
     SharingEnvironment service;  // with kUploadRequestTimeout as its time-out
     runtime::BlockingPool& pool;  // reads the log files
     std::vector<std::filesystem::path> log_files;
+    // Written as "~" in the log text; empty when there is none.
+    std::string home_folder;
     std::string app_version;
     std::string bundle_id;
     // This computer's id, or none when it cannot be determined.

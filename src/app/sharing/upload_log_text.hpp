@@ -26,7 +26,15 @@ std::string collect_log_text(const std::vector<std::filesystem::path>& files,
 // feed in them (or at the next character boundary when they hold none), behind the marker.
 std::string cap_upload_text(std::string text);
 
-// "Brindmoor diagnostics (<system> <architecture>)" and a line feed.
-std::string_view upload_heading();
+// Every mention of the home folder (a path that is it or lies below it) written as "~",
+// so the upload does not carry the user's name; the text as it is for an empty or
+// root home.
+std::string without_home_folder(std::string text, std::string_view home);
+
+// "Brindmoor diagnostics (linux <machine>)" and a line feed.
+std::string upload_heading(std::string_view machine);
+
+// The heading for the machine the program runs on, as uname names it (x86_64, aarch64).
+const std::string& upload_heading();
 
 }  // namespace brindmoor::app

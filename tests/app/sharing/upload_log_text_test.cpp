@@ -1,6 +1,7 @@
 #include "app/sharing/upload_log_text.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/utsname.h>
 
 #include <fstream>
 
@@ -63,8 +64,33 @@ TEST(CapUploadText, KeepsTheNewestWholeLinesBehindTheMarker) {
     EXPECT_LE(cap_upload_text(long_text).size(), kUploadCap + marker.size());
 }
 
-TEST(UploadHeading, NamesThePlatform) {
-    EXPECT_EQ(upload_heading(), "Brindmoor diagnostics (linux x86_64)\n");
+TEST(WithoutHomeFolder, WritesTheHomeFolderAsTilde) {
+    const struct {
+        std::string_view text;
+        std::string_view home;
+        std::string_view expected;
+    } cases[] = {
+        {"log=/home/alice/.local/state/x/logs\n", "/home/alice", "log=~/.local/state/x/logs\n"},
+        {"cwd /home/alice\nhome=\"/home/alice\" (/home/alice)", "/home/alice/",
+         "cwd ~\nhome=\"~\" (~)"},
+        {"/home/alice/a /home/alice/b", "/home/alice", "~/a ~/b"},
+        // Another folder whose name only starts like it is left alone.
+        {"/home/alice2/x /home/alice.old /home/alice-b /home/aliceé", "/home/alice",
+         "/home/alice2/x /home/alice.old /home/alice-b /home/aliceé"},
+        {"/home/alice/x", "", "/home/alice/x"},
+        {"/usr/lib /x", "/", "/usr/lib /x"},
+        {"no home here", "/home/alice", "no home here"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(without_home_folder(std::string(c.text), c.home), c.expected) << c.text;
+    }
+}
+
+TEST(UploadHeading, NamesTheMachineTheProgramRunsOn) {
+    EXPECT_EQ(upload_heading("aarch64"), "Brindmoor diagnostics (linux aarch64)\n");
+    utsname names{};
+    ASSERT_EQ(::uname(&names), 0);
+    EXPECT_EQ(upload_heading(), upload_heading(names.machine));
 }
 
 }  // namespace
