@@ -39,15 +39,13 @@ std::string collect_log_text(const std::vector<std::filesystem::path>& files,
     return text;
 }
 
-std::string cap_upload_text(std::string text) {
+std::string_view kept_upload_text(std::string_view text) {
     if (text.size() <= kUploadCap) return text;
     const std::size_t start = text.size() - kUploadCap;
     const std::size_t newline = text.find('\n', start);
-    std::size_t cut = newline == std::string::npos ? start : newline + 1;
+    std::size_t cut = newline == std::string_view::npos ? start : newline + 1;
     while (cut < text.size() && is_continuation_byte(text[cut])) ++cut;
-    std::string capped(kUploadTruncationMarker);
-    capped.append(text, cut);
-    return capped;
+    return text.substr(cut);
 }
 
 std::string without_home_folder(std::string text, std::string_view home) {
