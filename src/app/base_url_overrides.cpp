@@ -17,8 +17,10 @@ std::optional<std::string_view> environment(const char* variable) {
 // The value is left out of the line: it may carry credentials.
 std::string used(std::string_view variable, core::BaseUrlChoice choice, diag::DiagLog& log) {
     if (choice.refusal) {
-        log.append("app", std::string(variable) + " refused: " + std::string(*choice.refusal) +
-                              "; using the built-in address", true);
+        log.append("app",
+                   std::string(variable) + " refused: " + std::string(*choice.refusal) +
+                       "; using the built-in address",
+                   true);
     }
     return std::move(choice.url);
 }

@@ -49,11 +49,8 @@ void show_dialog(std::unique_ptr<PendingPick> pending) {
                              GObjectRef<GFile> file(gtk_file_chooser_get_file(GTK_FILE_CHOOSER(shown)));
                              if (file) {
                                  auto path = local_path_of(file.get());
-                                 if (path) {
-                                     chosen = std::move(*path);
-                                 } else {
-                                     chosen = std::unexpected(std::move(path.error()));
-                                 }
+                                 chosen = path ? PickedFile(std::move(*path))
+                                               : std::unexpected(std::move(path.error()));
                              }
                          }
                          pick->complete(std::move(chosen));

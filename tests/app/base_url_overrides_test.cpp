@@ -31,7 +31,8 @@ TEST_F(BaseUrlOverrides, ARefusedOverrideNamesTheVariableAndWhyInOneLine) {
         const char* value;
         std::string_view reason;
     } cases[] = {
-        {"http://pg.example.com", "plain http:// is allowed only to this computer (localhost, 127.x.x.x or [::1])"},
+        {"http://pg.example.com",
+         "plain http:// is allowed only to this computer (localhost, 127.x.x.x or [::1])"},
         {"pg.example.com", "it is not an https:// address"},
         {"https://", "it names no host"},
     };
@@ -39,8 +40,9 @@ TEST_F(BaseUrlOverrides, ARefusedOverrideNamesTheVariableAndWhyInOneLine) {
         ASSERT_EQ(::setenv(kVariable, c.value, 1), 0);
         const std::string before = log_text();
         EXPECT_EQ(base_url_override(kVariable, kBuiltIn, log), kBuiltIn) << c.value;
-        EXPECT_EQ(log_text().substr(before.size()), "00:00:00.000 [app] BRINDMOOR_PG_USER_API_URL refused: " +
-                                                        std::string(c.reason) + "; using the built-in address\n")
+        EXPECT_EQ(log_text().substr(before.size()),
+                  "00:00:00.000 [app] BRINDMOOR_PG_USER_API_URL refused: " + std::string(c.reason) +
+                      "; using the built-in address\n")
             << c.value;
     }
 }
@@ -59,9 +61,10 @@ TEST_F(BaseUrlOverrides, TheWebServiceVariableIsReadAtEveryCall) {
     EXPECT_EQ(web_service_base_url(log), "https://one.example.com");
     ASSERT_EQ(::setenv("BRINDMOOR_WEB_API_URL", "http://two.example.com", 1), 0);
     EXPECT_EQ(web_service_base_url(log), core::default_web_service_origin());
-    EXPECT_EQ(log_text(),
-              "00:00:00.000 [app] BRINDMOOR_WEB_API_URL refused: plain http:// is allowed only to this computer "
-              "(localhost, 127.x.x.x or [::1]); using the built-in address\n");
+    EXPECT_EQ(
+        log_text(),
+        "00:00:00.000 [app] BRINDMOOR_WEB_API_URL refused: plain http:// is allowed only to this computer "
+        "(localhost, 127.x.x.x or [::1]); using the built-in address\n");
     ASSERT_EQ(::unsetenv("BRINDMOOR_WEB_API_URL"), 0);
     EXPECT_EQ(web_service_base_url(log), core::default_web_service_origin());
 }

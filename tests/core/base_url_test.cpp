@@ -52,15 +52,21 @@ INSTANTIATE_TEST_SUITE_P(
     Values, WebServiceBaseUrlTest,
     testing::Values(
         BaseUrlCase{"Unset", std::nullopt, {built_in, std::nullopt}},
-        BaseUrlCase{"AsSet", "https://tones.example.com/base", {"https://tones.example.com/base", std::nullopt}},
-        BaseUrlCase{"TrailingSlashesRemoved", "https://tones.example.com//", {"https://tones.example.com", std::nullopt}},
-        BaseUrlCase{"NothingElseTrimmed", "https://tones.example.com/ ", {"https://tones.example.com/ ", std::nullopt}},
+        BaseUrlCase{
+            "AsSet", "https://tones.example.com/base", {"https://tones.example.com/base", std::nullopt}},
+        BaseUrlCase{"TrailingSlashesRemoved",
+                    "https://tones.example.com//",
+                    {"https://tones.example.com", std::nullopt}},
+        BaseUrlCase{"NothingElseTrimmed",
+                    "https://tones.example.com/ ",
+                    {"https://tones.example.com/ ", std::nullopt}},
         BaseUrlCase{"LoopbackHttp", "http://127.0.0.1:5000/", {"http://127.0.0.1:5000", std::nullopt}},
         // Kept from clear-text transport and from unusable values: the built-in origin
         // serves, and the reason is told.
-        BaseUrlCase{"RemoteHttpRefused",
-                    "http://tones.example.com",
-                    {built_in, "plain http:// is allowed only to this computer (localhost, 127.x.x.x or [::1])"}},
+        BaseUrlCase{
+            "RemoteHttpRefused",
+            "http://tones.example.com",
+            {built_in, "plain http:// is allowed only to this computer (localhost, 127.x.x.x or [::1])"}},
         BaseUrlCase{"SlashAloneRefused", "/", {built_in, "it is not an https:// address"}},
         BaseUrlCase{"NoHostRefused", "https:///tones", {built_in, "it names no host"}},
         BaseUrlCase{"InvalidUtf8Refused", "https://\xFF.example.com", {built_in, "it is not valid UTF-8"}}),
@@ -73,7 +79,8 @@ TEST(WebServiceBaseUrl, BuiltInOriginIsHttpsWithoutTrailingSlash) {
 }
 
 TEST(ChooseBaseUrl, UsesAcceptableOverridesExactlyAsSet) {
-    EXPECT_EQ(choose_base_url("https://x.example.com/", "https://d.example.com").url, "https://x.example.com/");
+    EXPECT_EQ(choose_base_url("https://x.example.com/", "https://d.example.com").url,
+              "https://x.example.com/");
     EXPECT_EQ(choose_base_url("http://x.example.com", "https://d.example.com").url, "https://d.example.com");
     EXPECT_EQ(choose_base_url(std::nullopt, "https://d.example.com"),
               (BaseUrlChoice{"https://d.example.com", std::nullopt}));

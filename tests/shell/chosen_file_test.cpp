@@ -25,9 +25,10 @@ TEST(LocalPathOf, AUriWithoutALocalPathIsRefusedWithASentence) {
     for (const char* uri : {"https://files.example.com/backup.json", "sftp://nas.example.com/backup.json"}) {
         const auto path = local_path_of_uri(uri);
         ASSERT_FALSE(path) << uri;
-        EXPECT_EQ(path.error(),
-                  "That file isn't on this computer, so it can't be opened. Copy it to a folder on this computer "
-                  "and choose it there.");
+        EXPECT_EQ(
+            path.error(),
+            "That file isn't on this computer, so it can't be opened. Copy it to a folder on this computer "
+            "and choose it there.");
     }
 }
 

@@ -23,8 +23,9 @@ std::optional<std::string> machine_id_in(const std::filesystem::path& file) {
 std::optional<std::string> keyed_hash(std::string_view key, std::string_view text) {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int digest_length = 0;
-    if (HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()), reinterpret_cast<const unsigned char*>(text.data()),
-             text.size(), digest, &digest_length) == nullptr) {
+    if (HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()),
+             reinterpret_cast<const unsigned char*>(text.data()), text.size(), digest,
+             &digest_length) == nullptr) {
         return std::nullopt;
     }
     static constexpr char kDigits[] = "0123456789abcdef";

@@ -18,7 +18,8 @@ std::span<const std::filesystem::path> system_machine_id_files();
 // HMAC-SHA256 keyed by the application identifier over the machine id (the text of the
 // first of the files that is readable and not empty, without its line end), as 64
 // lower-case hexadecimal digits; none when no file gives one.
-std::optional<std::string> device_id(std::string_view app_identifier,
-                                     std::span<const std::filesystem::path> machine_id_files = system_machine_id_files());
+std::optional<std::string> device_id(
+    std::string_view app_identifier,
+    std::span<const std::filesystem::path> machine_id_files = system_machine_id_files());
 
 }  // namespace brindmoor::app

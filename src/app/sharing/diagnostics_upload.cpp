@@ -22,7 +22,8 @@ SharingAnswer fail(std::string_view text) {
 
 }  // namespace
 
-std::expected<std::string, std::string> build_upload_body(std::string_view log_text, DebugLogRequest request) {
+std::expected<std::string, std::string> build_upload_body(std::string_view log_text,
+                                                          DebugLogRequest request) {
     const std::string_view kept = kept_upload_text(log_text);
     request.log_text = {upload_heading()};
     if (kept.size() < log_text.size()) request.log_text.push_back(kUploadTruncationMarker);
@@ -50,12 +51,13 @@ boost::asio::awaitable<SharingAnswer> upload_diagnostics(DiagnosticsEnvironment 
         log.append("diag", "diagnostics encode failed: " + collected.error(), false);
         co_return fail(kSendFailed);
     }
-    auto body = build_upload_body(*collected, DebugLogRequest{.device_id = std::move(*device_id),
-                                                              .app_version = environment.app_version,
-                                                              .log_text = {},
-                                                              .firmware_version = std::move(amp.firmware_version),
-                                                              .bundle_id = environment.bundle_id,
-                                                              .amp_model = std::move(amp.amp_model)});
+    auto body =
+        build_upload_body(*collected, DebugLogRequest{.device_id = std::move(*device_id),
+                                                      .app_version = environment.app_version,
+                                                      .log_text = {},
+                                                      .firmware_version = std::move(amp.firmware_version),
+                                                      .bundle_id = environment.bundle_id,
+                                                      .amp_model = std::move(amp.amp_model)});
     if (!body) {
         log.append("diag", "diagnostics encode failed: " + body.error(), false);
         co_return fail(kSendFailed);

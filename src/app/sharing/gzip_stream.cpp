@@ -19,7 +19,8 @@ std::string reason_of(const z_stream& stream, const char* otherwise) {
 }  // namespace
 
 GzipStream::GzipStream(std::size_t expected_size) {
-    started_ = deflateInit2(&stream_, kLevel, Z_DEFLATED, kGzipWindowBits, kMemoryLevel, Z_DEFAULT_STRATEGY) == Z_OK;
+    started_ =
+        deflateInit2(&stream_, kLevel, Z_DEFLATED, kGzipWindowBits, kMemoryLevel, Z_DEFAULT_STRATEGY) == Z_OK;
     if (!started_) {
         failure_ = reason_of(stream_, "the compressor could not start");
         return;
@@ -51,7 +52,9 @@ void GzipStream::deflate_all(std::string_view bytes, int flush) {
             return;
         }
     } while (stream_.avail_out == 0);
-    if (flush == Z_FINISH && result != Z_STREAM_END) failure_ = reason_of(stream_, "the compressor did not finish");
+    if (flush == Z_FINISH && result != Z_STREAM_END) {
+        failure_ = reason_of(stream_, "the compressor did not finish");
+    }
 }
 
 void GzipStream::append(std::string_view bytes) {

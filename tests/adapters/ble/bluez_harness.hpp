@@ -79,8 +79,10 @@ public:
 
     // Starts a scan through the placeholder; true when it started.
     bool scan() {
-        auto started = await<durud::TransportResult>(
-            [this]() -> boost::asio::awaitable<durud::TransportResult> { co_return co_await lazy->start_scan(); });
+        auto started =
+            await<durud::TransportResult>([this]() -> boost::asio::awaitable<durud::TransportResult> {
+                co_return co_await lazy->start_scan();
+            });
         return started && *started;
     }
 

@@ -91,7 +91,8 @@ TEST_F(BackupCommands, PickBackupOpensTheDialogInTheBackupsFolder) {
                                    R"x(,"name":"2025-03-01 09.15.02 (2)","date":1740816902.0})x"));
     EXPECT_EQ(call("library_pick_backup"),
               shell::CommandResult(R"({"path":)" + quoted(report) + R"(,"name":"report","date":null})"));
-    EXPECT_EQ(call("library_pick_backup"), rejected("Not on this computer.")) << "a file without a local path";
+    EXPECT_EQ(call("library_pick_backup"), rejected("Not on this computer."))
+        << "a file without a local path";
 }
 
 TEST_F(BackupCommands, RestoreReadsPickedFilesAndRefusesOthers) {

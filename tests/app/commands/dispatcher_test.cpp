@@ -16,8 +16,8 @@
 namespace brindmoor::app::commands {
 namespace {
 
-using ::testing::IsEmpty;
 using testing::CommandFixture;
+using ::testing::IsEmpty;
 
 TEST(CommandTable, HoldsEachOfTheFiftySevenNamesOnce) {
     const auto table = command_table();
@@ -38,7 +38,8 @@ std::vector<std::string> only_in(const std::set<std::string>& names, const std::
 TEST_F(CommandFixture, TheTableThePagesGrantsAndTheBodiesNameTheSameCommands) {
     std::set<std::string> table;
     for (const CommandRow& row : command_table()) table.emplace(row.name);
-    const std::set<std::string> granted(shell::application_commands().begin(), shell::application_commands().end());
+    const std::set<std::string> granted(shell::application_commands().begin(),
+                                        shell::application_commands().end());
     const auto registered_names = registry.names();
     const std::set<std::string> registered(registered_names.begin(), registered_names.end());
     EXPECT_THAT(only_in(table, granted), IsEmpty()) << "rows the page is not granted";

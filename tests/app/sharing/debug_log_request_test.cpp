@@ -55,7 +55,8 @@ TEST(GzipStream, PiecesMakeOneStreamOfTheirBytes) {
     std::string text;
     for (int i = 0; text.size() < 300'000; ++i) text += "line " + std::to_string(i * 7919 % 10007) + "\n";
     GzipStream stream(16);  // far too little room reserved: it grows
-    for (std::size_t at = 0; at < text.size(); at += 1000) stream.append(std::string_view(text).substr(at, 1000));
+    for (std::size_t at = 0; at < text.size(); at += 1000)
+        stream.append(std::string_view(text).substr(at, 1000));
     const auto compressed = std::move(stream).finish();
     ASSERT_TRUE(compressed.has_value());
     EXPECT_EQ(testing::gunzip(*compressed), text);
@@ -70,7 +71,8 @@ std::optional<std::string> uploaded_log_text(std::string_view log) {
     const auto document = json::parse_json_value(*json);
     if (!document) return std::nullopt;
     const json::Value* text = document->find("log_text");
-    return text != nullptr && text->as_string() ? std::optional<std::string>(*text->as_string()) : std::nullopt;
+    return text != nullptr && text->as_string() ? std::optional<std::string>(*text->as_string())
+                                                : std::nullopt;
 }
 
 TEST(BuildUploadBody, TheDocumentOfTheHeadingAndTheKeptLog) {
@@ -86,7 +88,8 @@ TEST(BuildUploadBody, TheDocumentOfTheHeadingAndTheKeptLog) {
 TEST(BuildUploadBody, EveryByteSurvivesTheSlicesAndTheCap) {
     // Escapes and multi-byte characters on and around every slice boundary.
     std::string log;
-    for (int i = 0; log.size() < 400'000; ++i) log += "q\"\\\t\x01é" + std::string(static_cast<std::size_t>(i % 13), 'x') + "\n";
+    for (int i = 0; log.size() < 400'000; ++i)
+        log += "q\"\\\t\x01é" + std::string(static_cast<std::size_t>(i % 13), 'x') + "\n";
     EXPECT_EQ(uploaded_log_text(log), upload_heading() + log);
 
     const std::string over = "ab\n" + std::string(kUploadCap - 2, 'y');

@@ -14,13 +14,15 @@ constexpr const char* kMachineId = "0123456789abcdef0123456789abcdef";
 // Two machine id files in a scratch folder, as /etc and /var/lib/dbus hold them.
 class DeviceIdTest : public ::testing::Test {
   protected:
-    std::filesystem::path folder = std::filesystem::temp_directory_path() /
-                                   ("brindmoor-machine-id-" + std::to_string(::getpid()));
+    std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("brindmoor-machine-id-" + std::to_string(::getpid()));
     std::array<std::filesystem::path, 2> files{folder / "etc-machine-id", folder / "dbus-machine-id"};
 
     DeviceIdTest() { std::filesystem::create_directories(folder); }
     ~DeviceIdTest() override { std::filesystem::remove_all(folder); }
-    void write(std::size_t file, std::string_view text) { std::ofstream(files[file], std::ios::binary) << text; }
+    void write(std::size_t file, std::string_view text) {
+        std::ofstream(files[file], std::ios::binary) << text;
+    }
     std::optional<std::string> id() { return device_id("com.brindmoor.tones", files); }
 };
 

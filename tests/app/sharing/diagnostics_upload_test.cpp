@@ -63,7 +63,8 @@ TEST_F(DiagnosticsUploadTest, PostsTheGzippedDocumentWithItsHeadersInOrder) {
     EXPECT_THAT(names, ElementsAre("Authorization", "Content-Type", "Content-Encoding"));
     EXPECT_EQ(request.header("Authorization"), "Bearer t");
     EXPECT_EQ(request.header("Content-Encoding"), "gzip");
-    EXPECT_EQ(uploaded_json(), R"({"device_id":"device","app_version":"1.3.1","log_text":")" + json_heading() +
+    EXPECT_EQ(uploaded_json(), R"({"device_id":"device","app_version":"1.3.1","log_text":")" +
+                                   json_heading() +
                                    R"(00:00:00.000 [durud] connected\n","firmware_version":"1.10.8.1",)"
                                    R"("bundle_id":"com.brindmoor.tones"})");
     EXPECT_EQ(log_lines().back(), "[diag] diagnostics uploaded id=abc");
@@ -72,8 +73,9 @@ TEST_F(DiagnosticsUploadTest, PostsTheGzippedDocumentWithItsHeadersInOrder) {
 TEST_F(DiagnosticsUploadTest, OptionalAmpDetailsAndTheHeadingAlone) {
     server.enqueue(ScriptedResponse{.status = 200, .body = R"(["abc"])"});
     EXPECT_EQ(upload(AmpDetails{"", ""}), "\"abc\"");
-    EXPECT_EQ(uploaded_json(), R"({"device_id":"device","app_version":"1.3.1","log_text":")" + json_heading() +
-                                   R"(","firmware_version":"","bundle_id":"com.brindmoor.tones","amp_model":""})");
+    EXPECT_EQ(uploaded_json(),
+              R"({"device_id":"device","app_version":"1.3.1","log_text":")" + json_heading() +
+                  R"(","firmware_version":"","bundle_id":"com.brindmoor.tones","amp_model":""})");
 }
 
 TEST_F(DiagnosticsUploadTest, LogFilesAreReadInOrder) {
@@ -85,7 +87,8 @@ TEST_F(DiagnosticsUploadTest, LogFilesAreReadInOrder) {
     with_files.log_files = {folder / "brindmoor.log.1", folder / "brindmoor.log"};
     server.enqueue(ScriptedResponse{.status = 200, .body = R"({"id":"abc"})"});
     EXPECT_EQ(run(upload_diagnostics(with_files, "t", {})), "\"abc\"");
-    EXPECT_NE(uploaded_json().find(R"("log_text":")" + json_heading() + R"(old\nnew ~/x\n")"), std::string::npos);
+    EXPECT_NE(uploaded_json().find(R"("log_text":")" + json_heading() + R"(old\nnew ~/x\n")"),
+              std::string::npos);
     std::filesystem::remove_all(folder);
 }
 

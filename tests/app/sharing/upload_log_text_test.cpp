@@ -69,8 +69,7 @@ TEST(WithoutHomeFolder, WritesTheHomeFolderAsTilde) {
         std::string_view expected;
     } cases[] = {
         {"log=/home/alice/.local/state/x/logs\n", "/home/alice", "log=~/.local/state/x/logs\n"},
-        {"cwd /home/alice\nhome=\"/home/alice\" (/home/alice)", "/home/alice/",
-         "cwd ~\nhome=\"~\" (~)"},
+        {"cwd /home/alice\nhome=\"/home/alice\" (/home/alice)", "/home/alice/", "cwd ~\nhome=\"~\" (~)"},
         {"/home/alice/a /home/alice/b", "/home/alice", "~/a ~/b"},
         // Another folder whose name only starts like it is left alone.
         {"/home/alice2/x /home/alice.old /home/alice-b /home/aliceé", "/home/alice",
