@@ -8,6 +8,7 @@
 
 #include "app/sharing/debug_log_request.hpp"
 #include "app/sharing/diagnostics_upload.hpp"
+#include "app/sharing/gzip_stream.hpp"
 #include "app/sharing/upload_log_text.hpp"
 
 namespace {

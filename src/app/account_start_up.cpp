@@ -1,27 +1,20 @@
 #include "app/account_start_up.hpp"
 
 #include <chrono>
-#include <cstdlib>
 
 #include "adapters/http/curl_http_client.hpp"
 #include "adapters/pg_auth/pg_auth_client.hpp"
 #include "adapters/secret_store/keychain_store.hpp"
 #include "adapters/system/system_clock.hpp"
 #include "adapters/toneharbor_http/toneharbor_http.hpp"
+#include "app/base_url_overrides.hpp"
 #include "app/forwarders/pg_auth_forwarder.hpp"
-#include "core/base_url.hpp"
 #include "runtime/spawn.hpp"
 
 namespace brindmoor::app {
 namespace {
 
 constexpr std::chrono::seconds kServiceTimeout{15};
-
-std::optional<std::string_view> environment(const char* name) {
-    const char* value = std::getenv(name);
-    if (value == nullptr) return std::nullopt;
-    return std::string_view(value);
-}
 
 std::shared_ptr<core::HttpExchange> service_client() {
     return std::make_shared<adapters::CurlHttpClient>(adapters::HttpClientSettings{.timeout = kServiceTimeout});
@@ -36,7 +29,7 @@ std::shared_ptr<toneharbor::AuthController> start_account(const boost::asio::any
                                                           const std::string& identifier) {
     auto port = std::make_shared<adapters::PgAuthClient>(
         service_client(),
-        core::base_url_or_default(environment("BRINDMOOR_PG_USER_API_URL"), adapters::default_pg_user_api_origin()),
+        base_url_override("BRINDMOOR_PG_USER_API_URL", adapters::default_pg_user_api_origin()),
         adapters::oauth_client_settings());
     auto auth = toneharbor::new_auth_controller(std::move(port), std::make_shared<adapters::KeychainStore>(identifier),
                                                 std::move(preferences), std::make_shared<adapters::SystemClock>());
@@ -53,8 +46,8 @@ void spawn_restore_session(const boost::asio::any_io_executor& runtime,
 
 void register_toneharbor(shell::StateRegistry& states) {
     std::shared_ptr<toneharbor::ToneHarborPort> port = std::make_shared<adapters::ToneharborHttp>(
-        service_client(), core::base_url_or_default(environment("BRINDMOOR_PG_CONTENT_API_URL"),
-                                                    adapters::default_pg_content_api_origin()));
+        service_client(),
+        base_url_override("BRINDMOOR_PG_CONTENT_API_URL", adapters::default_pg_content_api_origin()));
     states.manage(std::move(port));
 }
 

@@ -14,6 +14,7 @@
 #include "adapters/system/system_clock.hpp"
 #include "adapters/system/uuid_generator.hpp"
 #include "app/account_start_up.hpp"
+#include "app/base_url_overrides.hpp"
 #include "app/commands/native_file_picker.hpp"
 #include "app/data_dir/data_dir.hpp"
 #include "app/exit_handling.hpp"
@@ -21,7 +22,6 @@
 #include "app/front_end_plugin.hpp"
 #include "app/log_paths.hpp"
 #include "app/mellix/tone_assistant_setup.hpp"
-#include "core/base_url.hpp"
 #include "durud/diag/diag.hpp"
 #include "library/backups.hpp"
 #include "shell/build_settings.hpp"
@@ -106,7 +106,7 @@ std::expected<void, std::string> setup(shell::DesktopApp& app, SetupContext& con
                           .http = adapters::new_mellix_http_client(),
                           .service_tokens = context.service_tokens,
                           .user_id = [auth] { return auth->read_auth_state().userId; },
-                          .web_service_base_url = core::web_service_base_url(),
+                          .web_service_base_url = web_service_base_url(),
                           .agent_hub_url = agent_hub_url()});
     spawn_restore_session(context.runtime.executor(), auth);
     register_toneharbor(app.state());

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <cstdlib>
 
 namespace brindmoor::core {
 namespace {
@@ -113,30 +112,42 @@ bool is_loopback_authority(std::string_view authority) {
 
 }  // namespace
 
-bool is_acceptable_base_url(std::string_view url) {
+std::optional<std::string_view> base_url_refusal(std::string_view url) {
     static constexpr std::string_view https = "https://";
     static constexpr std::string_view http = "http://";
+    if (!is_valid_utf8(url)) {
+        return "it is not valid UTF-8";
+    }
     if (starts_with_ignoring_case(url, https)) {
-        return !authority_of(url.substr(https.size())).empty();
+        if (authority_of(url.substr(https.size())).empty()) {
+            return "it names no host";
+        }
+        return std::nullopt;
     }
     if (starts_with_ignoring_case(url, http)) {
-        return is_loopback_authority(authority_of(url.substr(http.size())));
+        if (!is_loopback_authority(authority_of(url.substr(http.size())))) {
+            return "plain http:// is allowed only to this computer (localhost, 127.x.x.x or [::1])";
+        }
+        return std::nullopt;
     }
-    return false;
+    return "it is not an https:// address";
 }
 
-std::string base_url_or_default(std::optional<std::string_view> environment_value, std::string_view built_in) {
-    if (environment_value && is_valid_utf8(*environment_value) && is_acceptable_base_url(*environment_value)) {
-        return std::string(*environment_value);
+BaseUrlChoice choose_base_url(std::optional<std::string_view> environment_value, std::string_view built_in) {
+    if (!environment_value) {
+        return {std::string(built_in), std::nullopt};
     }
-    return std::string(built_in);
+    if (auto refusal = base_url_refusal(*environment_value)) {
+        return {std::string(built_in), refusal};
+    }
+    return {std::string(*environment_value), std::nullopt};
 }
 
 std::string_view default_web_service_origin() {
     return BRINDMOOR_WEB_SERVICE_ORIGIN;
 }
 
-std::string web_service_base_url_from(std::optional<std::string_view> environment_value) {
+BaseUrlChoice choose_web_service_base_url(std::optional<std::string_view> environment_value) {
     if (environment_value) {
         auto value = *environment_value;
         while (value.ends_with('/')) {
@@ -144,12 +155,7 @@ std::string web_service_base_url_from(std::optional<std::string_view> environmen
         }
         environment_value = value;
     }
-    return base_url_or_default(environment_value, default_web_service_origin());
-}
-
-std::string web_service_base_url() {
-    const char* value = std::getenv("BRINDMOOR_WEB_API_URL");
-    return web_service_base_url_from(value ? std::optional<std::string_view>(value) : std::nullopt);
+    return choose_base_url(environment_value, default_web_service_origin());
 }
 
 }  // namespace brindmoor::core

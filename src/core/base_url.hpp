@@ -6,22 +6,28 @@
 
 namespace brindmoor::core {
 
-// Whether a service base URL taken from the environment may be used: any
-// "https://" URL with a host, or "http://" to a loopback host only (127.x.y.z,
-// localhost, [::1]), so tokens never travel in clear text off the machine.
-bool is_acceptable_base_url(std::string_view url);
+// Why a service base URL taken from the environment may not be used, as a clause for
+// the log; none when it may: any "https://" URL with a host, or "http://" to a loopback
+// host only (127.x.y.z, localhost, [::1]), so tokens never travel in clear text off the
+// machine.
+std::optional<std::string_view> base_url_refusal(std::string_view url);
 
-// The value of an environment override when it is set, valid UTF-8 and
-// acceptable (see is_acceptable_base_url); otherwise the built-in value.
-std::string base_url_or_default(std::optional<std::string_view> environment_value, std::string_view built_in);
+// A service base URL and, when an environment override was refused in favour of the
+// built-in value, why.
+struct BaseUrlChoice {
+    std::string url;
+    std::optional<std::string_view> refusal;
 
-// The maker's web service base URL from BRINDMOOR_WEB_API_URL, or the
-// built-in origin: every trailing "/" is removed from the environment's
-// value. Read anew at every call; callers append paths starting with "/".
-std::string web_service_base_url();
+    friend bool operator==(const BaseUrlChoice&, const BaseUrlChoice&) = default;
+};
 
-// The same rule for a given environment value (none when unset).
-std::string web_service_base_url_from(std::optional<std::string_view> environment_value);
+// The override when it is set, valid UTF-8 and acceptable (see base_url_refusal), used
+// exactly as set; otherwise the built-in value.
+BaseUrlChoice choose_base_url(std::optional<std::string_view> environment_value, std::string_view built_in);
+
+// The maker's web service: the same rule after every trailing "/" is removed from the
+// override (BRINDMOOR_WEB_API_URL); callers append paths starting with "/".
+BaseUrlChoice choose_web_service_base_url(std::optional<std::string_view> environment_value);
 
 // The built-in origin of the maker's web service, a setting of the build.
 std::string_view default_web_service_origin();

@@ -26,6 +26,12 @@ void ConversationController::publish_state() {
     channel_.send(snapshot_locked());
 }
 
+void ConversationController::add_message(Role role, ChatContent content) {
+    conversation_.messages.push_back(new_chat_message(role, std::move(content)));
+    ++conversation_.changes;
+    conversation_.clean = false;
+}
+
 void ConversationController::submit(std::string prompt, std::optional<durud::DurudTonePayload> amp_tone,
                                     std::optional<std::string> device_name, std::string locale) {
     TurnInput input{.prompt = std::move(prompt),

@@ -71,7 +71,7 @@ class ConversationController : public std::enable_shared_from_this<ConversationC
         std::optional<TaskHandle> save_task{};
         bool save_in_flight = false;
         bool save_again = false;
-        // Answers added since the service last had the chat: a conversation shown as it
+        // Messages added since the service last had the chat: a conversation shown as it
         // was loaded is not written back, so nothing the view leaves out is lost.
         std::uint64_t changes = 0;
         bool clean = true;
@@ -81,6 +81,8 @@ class ConversationController : public std::enable_shared_from_this<ConversationC
 
     ToneAssistantState snapshot_locked() const;
     void publish_state();  // lock held
+    // Adds a line to the chat, to be saved with the next pass; lock held.
+    void add_message(Role role, ChatContent content);
     // Drops both tasks and starts a fresh conversation generation; lock held.
     void replace_conversation();
 

@@ -38,11 +38,10 @@ boost::asio::awaitable<void> ConversationController::run_turn(TurnInput input, C
     {
         const std::lock_guard lock(mutex_);
         if (trimmed.empty() || conversation_.is_generating) co_return;
-        conversation_.messages.push_back(new_chat_message(Role::User, Prompt{trimmed}));
+        add_message(Role::User, Prompt{trimmed});
         const std::size_t length = scalar_count(trimmed);
         if (length < kShortestPrompt || length > kLongestPrompt) {
-            conversation_.messages.push_back(
-                new_chat_message(Role::Assistant, Error{"Prompt must be between 2 and 300 characters."}));
+            add_message(Role::Assistant, Error{"Prompt must be between 2 and 300 characters."});
             publish_state();
             co_return;
         }
@@ -140,7 +139,7 @@ void ConversationController::end_turn(std::uint64_t generation, std::expected<Re
     if (conversation_.generation != generation) return;
     conversation_.is_generating = false;
     if (!outcome) {
-        conversation_.messages.push_back(new_chat_message(Role::Assistant, Error{assistant_error_text(outcome.error())}));
+        add_message(Role::Assistant, Error{assistant_error_text(outcome.error())});
         publish_state();
         return;
     }
@@ -155,11 +154,7 @@ void ConversationController::end_turn(std::uint64_t generation, std::expected<Re
         conversation_.last_tone = durud::clone_tone_payload(presets.tones.front());
         for (auto& tone : presets.tones) lines.emplace_back(Response{"", std::move(tone), {}});
     }
-    for (auto& line : lines) {
-        conversation_.messages.push_back(new_chat_message(Role::Assistant, std::move(line)));
-        ++conversation_.changes;
-        conversation_.clean = false;
-    }
+    for (auto& line : lines) add_message(Role::Assistant, std::move(line));
     start_save();
     publish_state();
 }

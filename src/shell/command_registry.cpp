@@ -43,6 +43,14 @@ bool CommandRegistry::contains(std::string_view name) const {
     return handlers_.contains(name);
 }
 
+std::vector<std::string> CommandRegistry::names() const {
+    const std::lock_guard lock(mutex_);
+    std::vector<std::string> names;
+    names.reserve(handlers_.size());
+    for (const auto& entry : handlers_) names.push_back(entry.first);
+    return names;
+}
+
 bool CommandRegistry::dispatch(std::string_view name, std::string args_json, ReplyHandler reply) const {
     std::shared_ptr<const Handler> handler;
     {

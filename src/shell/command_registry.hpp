@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace brindmoor::shell {
 
@@ -50,6 +51,9 @@ class CommandRegistry {
     void add_started(std::string name, StartHandler handler);
 
     bool contains(std::string_view name) const;
+
+    // Every registered name, in no promised order.
+    std::vector<std::string> names() const;
 
     // Runs or starts the command and returns; false when no command has that
     // name (reply is then never called). A body that throws answers a sentence

@@ -7,18 +7,18 @@
 #include <boost/asio/use_awaitable.hpp>
 #include <memory>
 
+#include "shell/chosen_file.hpp"
 #include "shell/gobject_ref.hpp"
 
 namespace brindmoor::shell {
 namespace {
 
 namespace asio = boost::asio;
-using PickResult = std::optional<std::filesystem::path>;
 
 // The runtime side of one dialog: completed once, on the awaiting task's executor.
 struct PendingPick {
     OpenFileRequest request;
-    std::function<void(PickResult)> complete;
+    std::function<void(PickedFile)> complete;
 };
 
 GtkWindow* active_window() {
@@ -44,11 +44,14 @@ void show_dialog(std::unique_ptr<PendingPick> pending) {
     g_signal_connect(chooser, "response",
                      G_CALLBACK(+[](GtkNativeDialog* shown, int response, gpointer data) {
                          std::unique_ptr<PendingPick> pick(static_cast<PendingPick*>(data));
-                         PickResult chosen;
+                         PickedFile chosen;
                          if (response == GTK_RESPONSE_ACCEPT) {
                              GObjectRef<GFile> file(gtk_file_chooser_get_file(GTK_FILE_CHOOSER(shown)));
-                             GString path(file ? g_file_get_path(file.get()) : nullptr);
-                             if (path) chosen = std::filesystem::path(path.get());
+                             if (file) {
+                                 auto path = local_path_of(file.get());
+                                 chosen = path ? PickedFile(std::move(*path))
+                                               : std::unexpected(std::move(path.error()));
+                             }
                          }
                          pick->complete(std::move(chosen));
                          g_object_unref(shown);
@@ -59,12 +62,12 @@ void show_dialog(std::unique_ptr<PendingPick> pending) {
 
 }  // namespace
 
-asio::awaitable<PickResult> pick_file(OpenFileRequest request) {
-    co_return co_await asio::async_initiate<decltype(asio::use_awaitable), void(PickResult)>(
+asio::awaitable<PickedFile> pick_file(OpenFileRequest request) {
+    co_return co_await asio::async_initiate<decltype(asio::use_awaitable), void(PickedFile)>(
         [](auto handler, OpenFileRequest wanted) {
             auto shared_handler = std::make_shared<decltype(handler)>(std::move(handler));
             auto pending = std::make_unique<PendingPick>(
-                PendingPick{std::move(wanted), [shared_handler](PickResult result) {
+                PendingPick{std::move(wanted), [shared_handler](PickedFile result) {
                                 auto executor = asio::get_associated_executor(*shared_handler);
                                 asio::post(executor, [shared_handler, result = std::move(result)]() mutable {
                                     (*shared_handler)(std::move(result));

@@ -4,6 +4,7 @@
 // the runtime without blocking either side.
 
 #include <boost/asio/awaitable.hpp>
+#include <expected>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -22,8 +23,11 @@ struct OpenFileRequest {
     std::optional<std::filesystem::path> start_folder;
 };
 
-// Shows the open-file dialog over the application's active window; answers
-// the chosen file, or nothing when the user cancels.
-boost::asio::awaitable<std::optional<std::filesystem::path>> pick_file(OpenFileRequest request);
+// What the open-file dialog answers: the chosen file's local path, nothing when the user
+// cancelled, or why the chosen file cannot be used, as a sentence for the user.
+using PickedFile = std::expected<std::optional<std::filesystem::path>, std::string>;
+
+// Shows the open-file dialog over the application's active window and waits until it closes.
+boost::asio::awaitable<PickedFile> pick_file(OpenFileRequest request);
 
 }  // namespace brindmoor::shell

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 namespace brindmoor::core {
 namespace {
 
@@ -17,7 +15,7 @@ struct AcceptCase {
 class AcceptableBaseUrlTest : public testing::TestWithParam<AcceptCase> {};
 
 TEST_P(AcceptableBaseUrlTest, HttpsAnywhereHttpOnlyToLoopback) {
-    EXPECT_EQ(is_acceptable_base_url(GetParam().url), GetParam().accepted) << GetParam().url;
+    EXPECT_EQ(!base_url_refusal(GetParam().url).has_value(), GetParam().accepted) << GetParam().url;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -37,7 +35,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct BaseUrlCase {
     const char* name;
     std::optional<std::string_view> environment;
-    std::string base;
+    BaseUrlChoice choice;
 
     friend void PrintTo(const BaseUrlCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -45,21 +43,33 @@ struct BaseUrlCase {
 class WebServiceBaseUrlTest : public testing::TestWithParam<BaseUrlCase> {};
 
 TEST_P(WebServiceBaseUrlTest, FollowsTheEnvironmentRule) {
-    EXPECT_EQ(web_service_base_url_from(GetParam().environment), GetParam().base);
+    EXPECT_EQ(choose_web_service_base_url(GetParam().environment), GetParam().choice);
 }
+
+const std::string built_in(default_web_service_origin());
 
 INSTANTIATE_TEST_SUITE_P(
     Values, WebServiceBaseUrlTest,
     testing::Values(
-        BaseUrlCase{"Unset", std::nullopt, std::string(default_web_service_origin())},
-        BaseUrlCase{"AsSet", "https://tones.example.com/base", "https://tones.example.com/base"},
-        BaseUrlCase{"TrailingSlashesRemoved", "https://tones.example.com//", "https://tones.example.com"},
-        BaseUrlCase{"NothingElseTrimmed", "https://tones.example.com/ ", "https://tones.example.com/ "},
-        BaseUrlCase{"LoopbackHttp", "http://127.0.0.1:5000/", "http://127.0.0.1:5000"},
-        // Kept from clear-text transport and from unusable values: the built-in origin serves.
-        BaseUrlCase{"RemoteHttpRefused", "http://tones.example.com", std::string(default_web_service_origin())},
-        BaseUrlCase{"SlashAloneRefused", "/", std::string(default_web_service_origin())},
-        BaseUrlCase{"InvalidUtf8Ignored", "https://\xFF.example.com", std::string(default_web_service_origin())}),
+        BaseUrlCase{"Unset", std::nullopt, {built_in, std::nullopt}},
+        BaseUrlCase{
+            "AsSet", "https://tones.example.com/base", {"https://tones.example.com/base", std::nullopt}},
+        BaseUrlCase{"TrailingSlashesRemoved",
+                    "https://tones.example.com//",
+                    {"https://tones.example.com", std::nullopt}},
+        BaseUrlCase{"NothingElseTrimmed",
+                    "https://tones.example.com/ ",
+                    {"https://tones.example.com/ ", std::nullopt}},
+        BaseUrlCase{"LoopbackHttp", "http://127.0.0.1:5000/", {"http://127.0.0.1:5000", std::nullopt}},
+        // Kept from clear-text transport and from unusable values: the built-in origin
+        // serves, and the reason is told.
+        BaseUrlCase{
+            "RemoteHttpRefused",
+            "http://tones.example.com",
+            {built_in, "plain http:// is allowed only to this computer (localhost, 127.x.x.x or [::1])"}},
+        BaseUrlCase{"SlashAloneRefused", "/", {built_in, "it is not an https:// address"}},
+        BaseUrlCase{"NoHostRefused", "https:///tones", {built_in, "it names no host"}},
+        BaseUrlCase{"InvalidUtf8Refused", "https://\xFF.example.com", {built_in, "it is not valid UTF-8"}}),
     [](const auto& info) { return info.param.name; });
 
 TEST(WebServiceBaseUrl, BuiltInOriginIsHttpsWithoutTrailingSlash) {
@@ -68,19 +78,12 @@ TEST(WebServiceBaseUrl, BuiltInOriginIsHttpsWithoutTrailingSlash) {
     EXPECT_FALSE(origin.ends_with("/"));
 }
 
-TEST(WebServiceBaseUrl, ReadsTheVariableAtEveryCall) {
-    ASSERT_EQ(::setenv("BRINDMOOR_WEB_API_URL", "https://one.example.com/", 1), 0);
-    EXPECT_EQ(web_service_base_url(), "https://one.example.com");
-    ASSERT_EQ(::setenv("BRINDMOOR_WEB_API_URL", "https://two.example.com", 1), 0);
-    EXPECT_EQ(web_service_base_url(), "https://two.example.com");
-    ASSERT_EQ(::unsetenv("BRINDMOOR_WEB_API_URL"), 0);
-    EXPECT_EQ(web_service_base_url(), default_web_service_origin());
-}
-
-TEST(BaseUrlOrDefault, UsesAcceptableOverridesExactlyAsSet) {
-    EXPECT_EQ(base_url_or_default("https://x.example.com/", "https://d.example.com"), "https://x.example.com/");
-    EXPECT_EQ(base_url_or_default("http://x.example.com", "https://d.example.com"), "https://d.example.com");
-    EXPECT_EQ(base_url_or_default(std::nullopt, "https://d.example.com"), "https://d.example.com");
+TEST(ChooseBaseUrl, UsesAcceptableOverridesExactlyAsSet) {
+    EXPECT_EQ(choose_base_url("https://x.example.com/", "https://d.example.com").url,
+              "https://x.example.com/");
+    EXPECT_EQ(choose_base_url("http://x.example.com", "https://d.example.com").url, "https://d.example.com");
+    EXPECT_EQ(choose_base_url(std::nullopt, "https://d.example.com"),
+              (BaseUrlChoice{"https://d.example.com", std::nullopt}));
 }
 
 }  // namespace

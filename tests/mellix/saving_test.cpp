@@ -84,6 +84,19 @@ TEST_F(SavingFixture, AChatOfPromptsAndErrorsIsNeverSaved) {
     EXPECT_FALSE(rig.state().server_conversation_id);
 }
 
+TEST_F(SavingFixture, LeavingAfterFailedTurnsSavesTheirPromptsAndErrors) {
+    answered_turn("first prompt");
+    const auto id = rig.state().server_conversation_id;
+    ASSERT_TRUE(id);
+    rig.submit("x");  // refused as too short
+    rig.agent.script_chat(answer("", 500));
+    rig.submit("second prompt");
+    ASSERT_EQ(rig.state().messages.size(), 6u);
+    EXPECT_EQ(saves(), 1u) << "a failed turn starts no save of its own";
+    flush();
+    EXPECT_EQ(rig.conversations.find(*id)->messages.size(), 6u);
+}
+
 TEST_F(SavingFixture, TurnsEndingDuringASaveMakeOneMorePass) {
     rig.conversations.hold_next("POST");
     answered_turn_while_saving("first prompt");

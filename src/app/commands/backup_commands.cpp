@@ -50,7 +50,8 @@ void add_backup_commands(Dispatcher& dispatcher) {
            std::shared_ptr<FilePicker> picker) -> boost::asio::awaitable<shell::CommandResult> {
             library::prepare_backup_pick(*backups);
             const auto chosen = co_await picker->pick_file(backup_pick_request(*backups));
-            co_return answer_text(library::picked_backup(*backups, chosen));
+            if (!chosen) co_return std::unexpected(chosen.error());
+            co_return answer_text(library::picked_backup(*backups, *chosen));
         });
     dispatcher.task<LibraryController, BackupStore>(
         "library_restore_backup", [&pool](Arguments args, Library library, Backups backups) {

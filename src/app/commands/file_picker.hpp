@@ -15,9 +15,9 @@ class FilePicker {
   public:
     virtual ~FilePicker() = default;
 
-    // Shows the dialog and waits until it closes: the chosen file, or nothing when the
-    // user cancelled.
-    virtual boost::asio::awaitable<std::optional<std::filesystem::path>> pick_file(shell::OpenFileRequest request) = 0;
+    // Shows the dialog and waits until it closes: the chosen file, nothing when the user
+    // cancelled, or why the chosen file cannot be used.
+    virtual boost::asio::awaitable<shell::PickedFile> pick_file(shell::OpenFileRequest request) = 0;
 };
 
 }  // namespace brindmoor::app::commands

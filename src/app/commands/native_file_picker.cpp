@@ -2,8 +2,7 @@
 
 namespace brindmoor::app::commands {
 
-boost::asio::awaitable<std::optional<std::filesystem::path>> NativeFilePicker::pick_file(
-    shell::OpenFileRequest request) {
+boost::asio::awaitable<shell::PickedFile> NativeFilePicker::pick_file(shell::OpenFileRequest request) {
     co_return co_await shell::pick_file(std::move(request));
 }
 

@@ -7,7 +7,7 @@ namespace brindmoor::app::commands {
 // The shell's native open-file dialog.
 class NativeFilePicker final : public FilePicker {
   public:
-    boost::asio::awaitable<std::optional<std::filesystem::path>> pick_file(shell::OpenFileRequest request) override;
+    boost::asio::awaitable<shell::PickedFile> pick_file(shell::OpenFileRequest request) override;
 };
 
 }  // namespace brindmoor::app::commands

@@ -1,13 +1,14 @@
 // share_tone, fetch_shared_tone and upload_diagnostics: tones and logs to the maker's
 // web service.
 
+#include "app/base_url_overrides.hpp"
 #include "app/commands/command_areas.hpp"
 #include "app/commands/state_names.hpp"
+#include "app/data_dir/known_folders.hpp"
 #include "app/log_paths.hpp"
 #include "app/sharing/device_id.hpp"
 #include "app/sharing/diagnostics_upload.hpp"
 #include "app/sharing/share_service.hpp"
-#include "core/base_url.hpp"
 #include "durud/diag/diag.hpp"
 
 namespace brindmoor::app::commands {
@@ -17,7 +18,7 @@ using Answer = boost::asio::awaitable<shell::CommandResult>;
 
 SharingEnvironment sharing_environment(const CommandServices& services) {
     return SharingEnvironment{
-        .http = services.sharing_client(), .base_url = core::web_service_base_url(), .log = diag::process_log()};
+        .http = services.sharing_client(), .base_url = web_service_base_url(), .log = diag::process_log()};
 }
 
 }  // namespace
@@ -41,6 +42,7 @@ void add_sharing_commands(Dispatcher& dispatcher, const CommandServices& service
                 .service = std::move(service),
                 .pool = pool,
                 .log_files = paths->files,
+                .home_folder = process_environment()("HOME").value_or(""),
                 .app_version = services.app_version,
                 .bundle_id = services.app_identifier,
                 .device_id = [identifier = services.app_identifier] { return device_id(identifier); }};

@@ -1,21 +1,18 @@
 #include "app/mellix/tone_assistant_setup.hpp"
 
-#include <cstdlib>
-
+#include "app/base_url_overrides.hpp"
 #include "app/forwarders/mellix_forwarder.hpp"
-#include "core/base_url.hpp"
 #include "mellix/timer_clock.hpp"
 
 namespace brindmoor::app {
 
 std::string agent_hub_url() {
+    const std::string built_in = std::string(BRINDMOOR_PG_CONTENT_API_ORIGIN) + "/v2/agent_hub";
 #ifdef BRINDMOOR_TEST_HOOKS
-    if (const char* test_url = std::getenv("BRINDMOOR_TEST_AGENT_URL");
-        test_url != nullptr && core::is_acceptable_base_url(test_url)) {
-        return test_url;
-    }
+    return base_url_override("BRINDMOOR_TEST_AGENT_URL", built_in);
+#else
+    return built_in;
 #endif
-    return std::string(BRINDMOOR_PG_CONTENT_API_ORIGIN) + "/v2/agent_hub";
 }
 
 std::shared_ptr<mellix::ConversationController> start_tone_assistant(shell::StateRegistry& states,

@@ -1,11 +1,13 @@
 #include "app/sharing/debug_log_request.hpp"
 
-#include <zlib.h>
-
+#include "json/string_text.hpp"
 #include "json/writer.hpp"
 
 namespace brindmoor::app {
 namespace {
+
+// Large enough that the sink is called rarely, small enough to stay in cache.
+constexpr std::size_t kSliceBytes = 64 * 1024;
 
 void optional_member(json::Writer& writer, std::string_view key, const std::optional<std::string>& value) {
     if (!value) return;
@@ -13,13 +15,23 @@ void optional_member(json::Writer& writer, std::string_view key, const std::opti
     writer.string(*value);
 }
 
-// Adds 16 to the window bits: zlib then writes a gzip header and trailer.
-constexpr int kGzipWindowBits = 15 + 16;
-constexpr int kMemoryLevel = 8;
+// The parts as the inside of one JSON string. Each slice is written as a JSON string of
+// its own without its quotation marks: an escape stands for one byte, so the escaped
+// slices join to the escaped whole.
+void write_string_body(const std::vector<std::string_view>& parts, const DocumentSink& sink) {
+    std::string escaped;
+    for (std::string_view part : parts) {
+        for (std::size_t at = 0; at < part.size(); at += kSliceBytes) {
+            escaped.clear();
+            json::append_json_string(escaped, part.substr(at, kSliceBytes));
+            sink(std::string_view(escaped).substr(1, escaped.size() - 2));
+        }
+    }
+}
 
 }  // namespace
 
-std::string write_debug_log_request(const DebugLogRequest& request) {
+void write_debug_log_request(const DebugLogRequest& request, const DocumentSink& sink) {
     std::string out;
     json::Writer writer(out);
     writer.begin_object();
@@ -28,31 +40,24 @@ std::string write_debug_log_request(const DebugLogRequest& request) {
     writer.key("app_version");
     writer.string(request.app_version);
     writer.key("log_text");
-    writer.string(request.log_text);
+    out.push_back('"');
+    sink(out);
+    write_string_body(request.log_text, sink);
+    out.assign(1, '"');
+    // The value went to the sink itself; the writer only takes note that it was written.
+    writer.embed({});
     optional_member(writer, "firmware_version", request.firmware_version);
     writer.key("bundle_id");
     writer.string(request.bundle_id);
     optional_member(writer, "amp_model", request.amp_model);
     writer.end_object();
-    return out;
+    sink(out);
 }
 
-std::expected<std::string, std::string> gzip_compress(std::string_view bytes) {
-    z_stream stream{};
-    if (deflateInit2(&stream, 6, Z_DEFLATED, kGzipWindowBits, kMemoryLevel, Z_DEFAULT_STRATEGY) != Z_OK) {
-        return std::unexpected(stream.msg != nullptr ? stream.msg : "the compressor could not start");
-    }
-    std::string out(deflateBound(&stream, static_cast<uLong>(bytes.size())), '\0');
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
-    stream.avail_in = static_cast<uInt>(bytes.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = static_cast<uInt>(out.size());
-    const int result = deflate(&stream, Z_FINISH);
-    const std::string reason = stream.msg != nullptr ? stream.msg : "the compressor did not finish";
-    out.resize(stream.total_out);
-    deflateEnd(&stream);
-    if (result != Z_STREAM_END) return std::unexpected(reason);
-    return out;
+std::string write_debug_log_request(const DebugLogRequest& request) {
+    std::string document;
+    write_debug_log_request(request, [&document](std::string_view piece) { document.append(piece); });
+    return document;
 }
 
 }  // namespace brindmoor::app

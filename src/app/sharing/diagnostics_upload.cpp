@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "app/sharing/gzip_stream.hpp"
 #include "app/sharing/share_messages.hpp"
 #include "app/sharing/upload_log_text.hpp"
 #include "core/http_status_text.hpp"
@@ -21,10 +22,15 @@ SharingAnswer fail(std::string_view text) {
 
 }  // namespace
 
-std::expected<std::string, std::string> build_upload_body(std::string log_text, const DebugLogRequest& fields) {
-    DebugLogRequest request = fields;
-    request.log_text = std::string(upload_heading()) + cap_upload_text(std::move(log_text));
-    return gzip_compress(write_debug_log_request(request));
+std::expected<std::string, std::string> build_upload_body(std::string_view log_text,
+                                                          DebugLogRequest request) {
+    const std::string_view kept = kept_upload_text(log_text);
+    request.log_text = {upload_heading()};
+    if (kept.size() < log_text.size()) request.log_text.push_back(kUploadTruncationMarker);
+    request.log_text.push_back(kept);
+    GzipStream gzip(log_text.size());
+    write_debug_log_request(request, [&gzip](std::string_view piece) { gzip.append(piece); });
+    return std::move(gzip).finish();
 }
 
 boost::asio::awaitable<SharingAnswer> upload_diagnostics(DiagnosticsEnvironment environment,
@@ -36,19 +42,22 @@ boost::asio::awaitable<SharingAnswer> upload_diagnostics(DiagnosticsEnvironment 
     // The coroutine waits for the job, so the job may refer to its locals.
     diag::DiagLog& log = environment.service.log;
     const auto& files = environment.log_files;
-    auto collect = [&files, &log] { return collect_log_text(files, [&log] { return log.snapshot(); }); };
+    const std::string_view home = environment.home_folder;
+    auto collect = [&files, &log, home] {
+        return without_home_folder(collect_log_text(files, [&log] { return log.snapshot(); }), home);
+    };
     auto collected = co_await runtime::run_blocking(environment.pool, collect);
     if (!collected) {
         log.append("diag", "diagnostics encode failed: " + collected.error(), false);
         co_return fail(kSendFailed);
     }
-    const DebugLogRequest fields{.device_id = std::move(*device_id),
-                                 .app_version = environment.app_version,
-                                 .log_text = {},
-                                 .firmware_version = std::move(amp.firmware_version),
-                                 .bundle_id = environment.bundle_id,
-                                 .amp_model = std::move(amp.amp_model)};
-    auto body = build_upload_body(std::move(*collected), fields);
+    auto body =
+        build_upload_body(*collected, DebugLogRequest{.device_id = std::move(*device_id),
+                                                      .app_version = environment.app_version,
+                                                      .log_text = {},
+                                                      .firmware_version = std::move(amp.firmware_version),
+                                                      .bundle_id = environment.bundle_id,
+                                                      .amp_model = std::move(amp.amp_model)});
     if (!body) {
         log.append("diag", "diagnostics encode failed: " + body.error(), false);
         co_return fail(kSendFailed);

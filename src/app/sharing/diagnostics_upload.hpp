@@ -28,6 +28,8 @@ struct DiagnosticsEnvironment {
     SharingEnvironment service;  // with kUploadRequestTimeout as its time-out
     runtime::BlockingPool& pool;  // reads the log files
     std::vector<std::filesystem::path> log_files;
+    // Written as "~" in the log text; empty when there is none.
+    std::string home_folder;
     std::string app_version;
     std::string bundle_id;
     // This computer's id, or none when it cannot be determined.
@@ -40,8 +42,10 @@ struct AmpDetails {
     std::optional<std::string> amp_model;
 };
 
-// The gzip stream of the upload document for this log text (before heading and cap).
-std::expected<std::string, std::string> build_upload_body(std::string log_text, const DebugLogRequest& fields);
+// The gzip stream of the upload document: `request` with, as its log text, the heading and
+// the part of `log_text` the cap keeps. The log is compressed as it is written, never
+// copied whole.
+std::expected<std::string, std::string> build_upload_body(std::string_view log_text, DebugLogRequest request);
 
 boost::asio::awaitable<SharingAnswer> upload_diagnostics(DiagnosticsEnvironment environment,
                                                          std::optional<std::string> token, AmpDetails amp);

@@ -1,5 +1,7 @@
 #include "app/sharing/upload_log_text.hpp"
 
+#include <sys/utsname.h>
+
 #include <fstream>
 #include <iterator>
 
@@ -10,6 +12,14 @@ namespace {
 
 bool is_continuation_byte(char c) {
     return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// Whether a byte right after the home folder's path continues its last name
+// (/home/al within /home/alice), so the path is another folder.
+bool continues_name(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte >= 0x80 || (byte >= '0' && byte <= '9') || (byte >= 'A' && byte <= 'Z') ||
+           (byte >= 'a' && byte <= 'z') || c == '.' || c == '_' || c == '-';
 }
 
 }  // namespace
@@ -29,19 +39,48 @@ std::string collect_log_text(const std::vector<std::filesystem::path>& files,
     return text;
 }
 
-std::string cap_upload_text(std::string text) {
+std::string_view kept_upload_text(std::string_view text) {
     if (text.size() <= kUploadCap) return text;
     const std::size_t start = text.size() - kUploadCap;
     const std::size_t newline = text.find('\n', start);
-    std::size_t cut = newline == std::string::npos ? start : newline + 1;
+    std::size_t cut = newline == std::string_view::npos ? start : newline + 1;
     while (cut < text.size() && is_continuation_byte(text[cut])) ++cut;
-    std::string capped(kUploadTruncationMarker);
-    capped.append(text, cut);
-    return capped;
+    return text.substr(cut);
 }
 
-std::string_view upload_heading() {
-    return "Brindmoor diagnostics (linux x86_64)\n";
+std::string without_home_folder(std::string text, std::string_view home) {
+    while (home.size() > 1 && home.ends_with('/')) home.remove_suffix(1);
+    if (home.size() < 2 || !home.starts_with('/')) return text;
+    std::size_t found = text.find(home);
+    if (found == std::string::npos) return text;
+    std::string rewritten;
+    rewritten.reserve(text.size());
+    std::size_t copied = 0;
+    while (found != std::string::npos) {
+        const std::size_t end = found + home.size();
+        if (end < text.size() && continues_name(text[end])) {
+            found = text.find(home, found + 1);
+            continue;
+        }
+        rewritten.append(text, copied, found - copied);
+        rewritten.push_back('~');
+        copied = end;
+        found = text.find(home, end);
+    }
+    rewritten.append(text, copied);
+    return rewritten;
+}
+
+std::string upload_heading(std::string_view machine) {
+    return "Brindmoor diagnostics (linux " + std::string(machine) + ")\n";
+}
+
+const std::string& upload_heading() {
+    static const std::string heading = [] {
+        utsname names{};
+        return upload_heading(::uname(&names) == 0 ? names.machine : "unknown");
+    }();
+    return heading;
 }
 
 }  // namespace brindmoor::app

@@ -22,11 +22,21 @@ inline constexpr std::string_view kUploadTruncationMarker =
 std::string collect_log_text(const std::vector<std::filesystem::path>& files,
                              const std::function<std::string()>& snapshot);
 
-// Text longer than the cap keeps its last kUploadCap bytes, starting after the first line
-// feed in them (or at the next character boundary when they hold none), behind the marker.
-std::string cap_upload_text(std::string text);
+// The part of the text an upload keeps: all of it up to the cap; of a longer text its
+// last kUploadCap bytes, starting after the first line feed in them (or at the next
+// character boundary when they hold none). A part shorter than the text goes behind the
+// truncation marker.
+std::string_view kept_upload_text(std::string_view text);
 
-// "Brindmoor diagnostics (<system> <architecture>)" and a line feed.
-std::string_view upload_heading();
+// Every mention of the home folder (a path that is it or lies below it) written as "~",
+// so the upload does not carry the user's name; the text as it is for an empty or
+// root home.
+std::string without_home_folder(std::string text, std::string_view home);
+
+// "Brindmoor diagnostics (linux <machine>)" and a line feed.
+std::string upload_heading(std::string_view machine);
+
+// The heading for the machine the program runs on, as uname names it (x86_64, aarch64).
+const std::string& upload_heading();
 
 }  // namespace brindmoor::app

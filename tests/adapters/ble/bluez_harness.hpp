@@ -77,6 +77,15 @@ public:
         return run_until([this] { return logged(ble_lines, "lazy transport: real transport attached"); });
     }
 
+    // Starts a scan through the placeholder; true when it started.
+    bool scan() {
+        auto started =
+            await<durud::TransportResult>([this]() -> boost::asio::awaitable<durud::TransportResult> {
+                co_return co_await lazy->start_scan();
+            });
+        return started && *started;
+    }
+
     // The next event of the placeholder, skipping none.
     std::optional<TransportEvent> next_event(std::chrono::milliseconds limit = 10s) {
         std::optional<TransportEvent> got;

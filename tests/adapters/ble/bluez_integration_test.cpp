@@ -33,12 +33,6 @@ public:
         EXPECT_EQ(*up, (TransportEvent::Connected{amp_address, "Durud Mini"}));
         ASSERT_TRUE(next<TransportEvent::Ready>());
     }
-
-    bool scan() {
-        auto started = await<durud::TransportResult>(
-            [this]() -> boost::asio::awaitable<durud::TransportResult> { co_return co_await lazy->start_scan(); });
-        return started && *started;
-    }
 };
 
 TEST_F(BluezCentral, WithoutAdapterItRetriesThenAttachesWhenOneAppears) {
@@ -51,6 +45,26 @@ TEST_F(BluezCentral, WithoutAdapterItRetriesThenAttachesWhenOneAppears) {
     const auto state = next<TransportEvent::AdapterStateChanged>();
     ASSERT_TRUE(state);
     EXPECT_EQ(state->state, durud::AdapterState::PoweredOn);
+}
+
+TEST_F(BluezCentral, APoweredAdapterIsPreferredToOneThatIsOff) {
+    bluez.add_adapter("hci0");
+    bluez.add_adapter("hci1");
+    bluez.set_powered("hci0", false);
+    start_bring_up();
+    ASSERT_TRUE(attached());
+    EXPECT_EQ(next<TransportEvent::AdapterStateChanged>(),
+              (TransportEvent::AdapterStateChanged{durud::AdapterState::PoweredOn}));
+}
+
+TEST_F(BluezCentral, AdaptersAreTakenInTheOrderOfTheirNumbers) {
+    bluez.add_adapter("hci10");
+    bluez.add_adapter("hci2");
+    start_bring_up();
+    ASSERT_TRUE(attached());
+    ASSERT_TRUE(scan());
+    bluez.add_amp("hci2", amp_address, "Durud Mini", {durud_service});
+    EXPECT_TRUE(next<TransportEvent::Discovered>()) << "the amp near hci2 was not seen";
 }
 
 TEST_F(BluezCentral, ANamelessDeviceWithTheDurudServiceIsDiscoveredAsDurud) {

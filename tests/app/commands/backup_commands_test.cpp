@@ -19,7 +19,7 @@ using testing::CommandFixture;
 // Answers each dialog with the next scripted choice and remembers what it was asked.
 class ScriptedPicker final : public FilePicker {
   public:
-    boost::asio::awaitable<std::optional<std::filesystem::path>> pick_file(shell::OpenFileRequest request) override {
+    boost::asio::awaitable<shell::PickedFile> pick_file(shell::OpenFileRequest request) override {
         requests.push_back(request);
         folder_existed_when_shown = request.start_folder && std::filesystem::is_directory(*request.start_folder);
         auto choice = choices.front();
@@ -27,7 +27,7 @@ class ScriptedPicker final : public FilePicker {
         co_return choice;
     }
 
-    std::deque<std::optional<std::filesystem::path>> choices;
+    std::deque<shell::PickedFile> choices;
     std::vector<shell::OpenFileRequest> requests;
     bool folder_existed_when_shown = false;
 };
@@ -77,7 +77,7 @@ TEST_F(BackupCommands, PickBackupOpensTheDialogInTheBackupsFolder) {
     library::testing::InZone berlin("Europe/Berlin");
     const auto stamped = folder.path() / "2025-03-01 09.15.02 (2).json";
     const auto report = folder.path() / "report.json";
-    picker->choices = {std::nullopt, stamped, report};
+    picker->choices = {std::nullopt, stamped, report, std::unexpected(std::string("Not on this computer."))};
     EXPECT_EQ(call("library_pick_backup"), shell::CommandResult("null"));
     EXPECT_TRUE(picker->folder_existed_when_shown);
     ASSERT_EQ(picker->requests.size(), 1u);
@@ -91,6 +91,8 @@ TEST_F(BackupCommands, PickBackupOpensTheDialogInTheBackupsFolder) {
                                    R"x(,"name":"2025-03-01 09.15.02 (2)","date":1740816902.0})x"));
     EXPECT_EQ(call("library_pick_backup"),
               shell::CommandResult(R"({"path":)" + quoted(report) + R"(,"name":"report","date":null})"));
+    EXPECT_EQ(call("library_pick_backup"), rejected("Not on this computer."))
+        << "a file without a local path";
 }
 
 TEST_F(BackupCommands, RestoreReadsPickedFilesAndRefusesOthers) {

@@ -1,19 +1,23 @@
 #include "app/commands/dispatcher.hpp"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <set>
 #include <stdexcept>
 
 #include "app/commands/command_table.hpp"
 #include "app/commands/state_names.hpp"
 #include "command_fixture.hpp"
+#include "shell/permissions.hpp"
 
 namespace brindmoor::app::commands {
 namespace {
 
 using testing::CommandFixture;
+using ::testing::IsEmpty;
 
 TEST(CommandTable, HoldsEachOfTheFiftySevenNamesOnce) {
     const auto table = command_table();
@@ -21,6 +25,27 @@ TEST(CommandTable, HoldsEachOfTheFiftySevenNamesOnce) {
     for (const CommandRow& row : table) names.insert(row.name);
     EXPECT_EQ(table.size(), 57u);
     EXPECT_EQ(names.size(), 57u);
+}
+
+// The names of `names` that `other` lacks.
+std::vector<std::string> only_in(const std::set<std::string>& names, const std::set<std::string>& other) {
+    std::vector<std::string> missing;
+    std::ranges::set_difference(names, other, std::back_inserter(missing));
+    return missing;
+}
+
+// A row without a grant or a body, or a grant or a body without a row, is caught here.
+TEST_F(CommandFixture, TheTableThePagesGrantsAndTheBodiesNameTheSameCommands) {
+    std::set<std::string> table;
+    for (const CommandRow& row : command_table()) table.emplace(row.name);
+    const std::set<std::string> granted(shell::application_commands().begin(),
+                                        shell::application_commands().end());
+    const auto registered_names = registry.names();
+    const std::set<std::string> registered(registered_names.begin(), registered_names.end());
+    EXPECT_THAT(only_in(table, granted), IsEmpty()) << "rows the page is not granted";
+    EXPECT_THAT(only_in(granted, table), IsEmpty()) << "grants without a row";
+    EXPECT_THAT(only_in(table, registered), IsEmpty()) << "rows without a body";
+    EXPECT_THAT(only_in(registered, table), IsEmpty()) << "bodies without a row";
 }
 
 TEST(CommandTable, NameBoundsComeFromTheTable) {

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "app/sharing/device_id.hpp"
+#include "app/sharing/upload_log_text.hpp"
 #include "gunzip.hpp"
 #include "sharing_fixture.hpp"
 
@@ -17,6 +18,13 @@ using test::ScriptedResponse;
 
 constexpr std::string_view kSendFailed = "Could not send logs. Check your internet connection and try again.";
 
+// The heading of this machine as it stands in the JSON document.
+std::string json_heading() {
+    std::string heading = upload_heading();
+    heading.pop_back();
+    return heading + "\\n";
+}
+
 class DiagnosticsUploadTest : public testing::SharingFixture {
   protected:
     DiagnosticsEnvironment environment() {
@@ -26,6 +34,7 @@ class DiagnosticsUploadTest : public testing::SharingFixture {
                                                   .log = log},
                                       .pool = pool,
                                       .log_files = {},
+                                      .home_folder = "/home/alice",
                                       .app_version = "1.3.1",
                                       .bundle_id = "com.brindmoor.tones",
                                       .device_id = [] { return std::optional<std::string>("device"); }};
@@ -54,9 +63,10 @@ TEST_F(DiagnosticsUploadTest, PostsTheGzippedDocumentWithItsHeadersInOrder) {
     EXPECT_THAT(names, ElementsAre("Authorization", "Content-Type", "Content-Encoding"));
     EXPECT_EQ(request.header("Authorization"), "Bearer t");
     EXPECT_EQ(request.header("Content-Encoding"), "gzip");
-    EXPECT_EQ(uploaded_json(),
-              R"({"device_id":"device","app_version":"1.3.1","log_text":"Brindmoor diagnostics (linux x86_64)\n)"
-              R"(00:00:00.000 [durud] connected\n","firmware_version":"1.10.8.1","bundle_id":"com.brindmoor.tones"})");
+    EXPECT_EQ(uploaded_json(), R"({"device_id":"device","app_version":"1.3.1","log_text":")" +
+                                   json_heading() +
+                                   R"(00:00:00.000 [durud] connected\n","firmware_version":"1.10.8.1",)"
+                                   R"("bundle_id":"com.brindmoor.tones"})");
     EXPECT_EQ(log_lines().back(), "[diag] diagnostics uploaded id=abc");
 }
 
@@ -64,20 +74,20 @@ TEST_F(DiagnosticsUploadTest, OptionalAmpDetailsAndTheHeadingAlone) {
     server.enqueue(ScriptedResponse{.status = 200, .body = R"(["abc"])"});
     EXPECT_EQ(upload(AmpDetails{"", ""}), "\"abc\"");
     EXPECT_EQ(uploaded_json(),
-              R"({"device_id":"device","app_version":"1.3.1","log_text":"Brindmoor diagnostics (linux x86_64)\n",)"
-              R"("firmware_version":"","bundle_id":"com.brindmoor.tones","amp_model":""})");
+              R"({"device_id":"device","app_version":"1.3.1","log_text":")" + json_heading() +
+                  R"(","firmware_version":"","bundle_id":"com.brindmoor.tones","amp_model":""})");
 }
 
 TEST_F(DiagnosticsUploadTest, LogFilesAreReadInOrder) {
     const auto folder = std::filesystem::temp_directory_path() / ("brindmoor-diag-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     std::ofstream(folder / "brindmoor.log.1") << "old\n";
-    std::ofstream(folder / "brindmoor.log") << "new\n";
+    std::ofstream(folder / "brindmoor.log") << "new /home/alice/x\n";
     auto with_files = environment();
     with_files.log_files = {folder / "brindmoor.log.1", folder / "brindmoor.log"};
     server.enqueue(ScriptedResponse{.status = 200, .body = R"({"id":"abc"})"});
     EXPECT_EQ(run(upload_diagnostics(with_files, "t", {})), "\"abc\"");
-    EXPECT_NE(uploaded_json().find(R"("log_text":"Brindmoor diagnostics (linux x86_64)\nold\nnew\n")"),
+    EXPECT_NE(uploaded_json().find(R"("log_text":")" + json_heading() + R"(old\nnew ~/x\n")"),
               std::string::npos);
     std::filesystem::remove_all(folder);
 }
@@ -131,7 +141,7 @@ TEST_F(DiagnosticsUploadTest, TheRawMachineIdNeverLeavesTheMachine) {
     const auto file = std::filesystem::temp_directory_path() / ("brindmoor-mid-" + std::to_string(::getpid()));
     std::ofstream(file) << "0123456789abcdef0123456789abcdef\n";
     auto hashed = environment();
-    hashed.device_id = [&file] { return device_id("com.brindmoor.tones", file); };
+    hashed.device_id = [&file] { return device_id("com.brindmoor.tones", std::span(&file, 1)); };
     server.enqueue(ScriptedResponse{.status = 200, .body = R"({"id":"abc"})"});
     EXPECT_EQ(run(upload_diagnostics(hashed, "t", {})), "\"abc\"");
     const std::string json = uploaded_json();

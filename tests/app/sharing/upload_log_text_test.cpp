@@ -1,6 +1,7 @@
 #include "app/sharing/upload_log_text.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/utsname.h>
 
 #include <fstream>
 
@@ -40,31 +41,53 @@ TEST_F(CollectLogTextTest, MemoryLinesWhenTheFilesGiveNothing) {
     EXPECT_EQ(collect_log_text({}, [] { return std::string(); }), "");
 }
 
-TEST(CapUploadText, KeepsTheNewestWholeLinesBehindTheMarker) {
-    const std::string marker(kUploadTruncationMarker);
-    ASSERT_EQ(marker.size(), 55u);
+TEST(KeptUploadText, KeepsTheNewestWholeLines) {
+    ASSERT_EQ(kUploadTruncationMarker.size(), 55u);
 
     const std::string exact(kUploadCap, 'x');
-    EXPECT_EQ(cap_upload_text(exact), exact);
+    EXPECT_EQ(kept_upload_text(exact), exact);
 
     // One byte over: the window starts one byte in; the text after its first newline stays.
     std::string over = "ab\n" + std::string(kUploadCap - 2, 'y');
     ASSERT_EQ(over.size(), kUploadCap + 1);
-    EXPECT_EQ(cap_upload_text(over), marker + std::string(kUploadCap - 2, 'y'));
+    EXPECT_EQ(kept_upload_text(over), std::string(kUploadCap - 2, 'y'));
 
     // No newline in the window: the window itself, moved to a character boundary.
     std::string no_newline = "\xC3\xA9" + std::string(kUploadCap - 1, 'z');
     ASSERT_EQ(no_newline.size(), kUploadCap + 1);
-    const std::string capped = cap_upload_text(no_newline);
-    EXPECT_EQ(capped, marker + std::string(kUploadCap - 1, 'z'));
+    EXPECT_EQ(kept_upload_text(no_newline), std::string(kUploadCap - 1, 'z'));
 
     std::string long_text(3 * kUploadCap, 'q');
     for (std::size_t i = 0; i < long_text.size(); i += 100) long_text[i] = '\n';
-    EXPECT_LE(cap_upload_text(long_text).size(), kUploadCap + marker.size());
+    EXPECT_LE(kept_upload_text(long_text).size(), kUploadCap);
 }
 
-TEST(UploadHeading, NamesThePlatform) {
-    EXPECT_EQ(upload_heading(), "Brindmoor diagnostics (linux x86_64)\n");
+TEST(WithoutHomeFolder, WritesTheHomeFolderAsTilde) {
+    const struct {
+        std::string_view text;
+        std::string_view home;
+        std::string_view expected;
+    } cases[] = {
+        {"log=/home/alice/.local/state/x/logs\n", "/home/alice", "log=~/.local/state/x/logs\n"},
+        {"cwd /home/alice\nhome=\"/home/alice\" (/home/alice)", "/home/alice/", "cwd ~\nhome=\"~\" (~)"},
+        {"/home/alice/a /home/alice/b", "/home/alice", "~/a ~/b"},
+        // Another folder whose name only starts like it is left alone.
+        {"/home/alice2/x /home/alice.old /home/alice-b /home/aliceé", "/home/alice",
+         "/home/alice2/x /home/alice.old /home/alice-b /home/aliceé"},
+        {"/home/alice/x", "", "/home/alice/x"},
+        {"/usr/lib /x", "/", "/usr/lib /x"},
+        {"no home here", "/home/alice", "no home here"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(without_home_folder(std::string(c.text), c.home), c.expected) << c.text;
+    }
+}
+
+TEST(UploadHeading, NamesTheMachineTheProgramRunsOn) {
+    EXPECT_EQ(upload_heading("aarch64"), "Brindmoor diagnostics (linux aarch64)\n");
+    utsname names{};
+    ASSERT_EQ(::uname(&names), 0);
+    EXPECT_EQ(upload_heading(), upload_heading(names.machine));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "adapters/ble/bluez/bluez_objects.hpp"
 
 #include <algorithm>
+#include <tuple>
 
 namespace brindmoor::adapters::bluez {
 
@@ -9,11 +10,24 @@ bool is_below(std::string_view path, std::string_view parent) {
 }
 
 std::vector<std::string> adapter_paths(const ManagedObjects& objects) {
-    std::vector<std::string> paths;
+    // Powered first, then the path's stem, then its trailing number: shorter numbers
+    // first (leading zeros aside), equal lengths digit by digit.
+    using Key = std::tuple<bool, std::string_view, std::size_t, std::string_view, std::string_view>;
+    std::vector<Key> keys;
     for (const auto& [path, interfaces] : objects) {
-        if (interfaces.contains(adapter_interface)) paths.push_back(path);
+        const auto adapter = interfaces.find(adapter_interface);
+        if (adapter == interfaces.end()) continue;
+        const bool powered = property<bool>(adapter->second, "Powered").value_or(false);
+        const std::string_view text = path;
+        const std::string_view stem = text.substr(0, text.find_last_not_of("0123456789") + 1);
+        std::string_view number = text.substr(stem.size());
+        number.remove_prefix(std::min(number.find_first_not_of('0'), number.size()));
+        keys.emplace_back(!powered, stem, number.size(), number, text);
     }
-    return paths;  // the map keeps them in path order
+    std::ranges::sort(keys);
+    std::vector<std::string> paths;
+    for (const auto& key : keys) paths.emplace_back(std::get<4>(key));
+    return paths;
 }
 
 std::optional<BleAddress> address_of(const PropertyMap& device) {

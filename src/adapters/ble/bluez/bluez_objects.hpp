@@ -13,7 +13,8 @@
 
 namespace brindmoor::adapters::bluez {
 
-// The object paths of every adapter, in path order (hci0 first).
+// The object paths of every adapter, the one to use first: powered adapters before the
+// others, each group by the adapter's number (hci2 before hci10).
 std::vector<std::string> adapter_paths(const ManagedObjects& objects);
 
 struct DeviceEntry {
