@@ -50,10 +50,14 @@ struct CurlHttpClient::StartTransfer {
             return;
         }
         const detail::TransferId id = client.loop_->next_id();
-        // Assigned before the start, while nothing can complete the operation yet.
+        // Assigned before the start, while nothing can complete the operation yet. The
+        // request may be out already, so only cancellations that allow side effects end it.
         if (slot.is_connected()) {
             slot.assign([cancel = client.loop_->canceller(id)](asio::cancellation_type type) {
-                if (type != asio::cancellation_type::none) cancel();
+                if ((type & (asio::cancellation_type::terminal | asio::cancellation_type::partial)) !=
+                    asio::cancellation_type::none) {
+                    cancel();
+                }
             });
         }
         client.loop_->start(id, std::move(*transfer), std::move(complete));

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <mutex>
 #include <string_view>
 
@@ -99,6 +100,11 @@ void Transfer::configure() {
     curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(handle, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
     curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    // A connection of its own, closed at the end: on a reused connection that turns out
+    // closed, libcurl would send the request again by itself, and a sign-in, a like or an
+    // upload must never go out twice.
+    curl_easy_setopt(handle, CURLOPT_FRESH_CONNECT, 1L);
+    curl_easy_setopt(handle, CURLOPT_FORBID_REUSE, 1L);
     curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, error_detail_);
     curl_easy_setopt(handle, CURLOPT_HTTPHEADER, header_lines_.get());
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, collect_body);

@@ -78,6 +78,17 @@ TEST(HttpClient, UnreachablePortGivesNoAnswer) {
     EXPECT_EQ(collect(client, HttpRequest{.url = "http://127.0.0.1:" + std::to_string(port) + "/"}), std::nullopt);
 }
 
+TEST_F(HttpClientFixture, ARequestGoesOutOnceAlsoWhenTheServerHangsUp) {
+    server.enqueue(ScriptedResponse{.status = 200});
+    server.enqueue(ScriptedResponse::hanging_up());
+    auto request = get("/api/tones");
+    request.method = HttpMethod::Post;
+    request.body = "{}";
+    ASSERT_TRUE(exchange(client, request));
+    EXPECT_FALSE(exchange(client, request));
+    EXPECT_EQ(server.requests().size(), 2u);
+}
+
 TEST_F(HttpClientFixture, RedirectIsAnsweredNotFollowed) {
     server.enqueue(ScriptedResponse::redirect_to(server.base_url() + "/elsewhere"));
     server.enqueue(ScriptedResponse{.status = 200, .body = "followed"});

@@ -85,6 +85,12 @@ std::optional<std::string> RecordedRequest::header(std::string_view name) const 
     return found->second;
 }
 
+ScriptedResponse ScriptedResponse::hanging_up() {
+    ScriptedResponse response;
+    response.hang_up = true;
+    return response;
+}
+
 ScriptedResponse ScriptedResponse::never_answering() {
     ScriptedResponse response;
     response.never_answer = true;
@@ -152,11 +158,11 @@ bool LoopbackHttpServer::wait_for(const std::function<bool(const Traffic&)>& con
     return traffic_changed_.wait_for(lock, deadline, [&] { return condition(traffic_); });
 }
 
-void LoopbackHttpServer::close_request(bool answered) {
+void LoopbackHttpServer::close_request(Ending ending) {
     {
         std::lock_guard lock(mutex_);
         --traffic_.open;
-        if (!answered) ++traffic_.dropped_by_client;
+        if (ending == Ending::client_left) ++traffic_.dropped_by_client;
     }
     traffic_changed_.notify_all();
     open_changed_.cancel();
@@ -200,27 +206,30 @@ asio::awaitable<void> LoopbackHttpServer::serve(tcp::socket socket) {
             co_return;  // the client closed the connection, or sent something unreadable
         }
         const auto script = answer_for(record(request));
-        const bool answered = co_await answer(socket, script, request.keep_alive());
-        close_request(answered);
-        if (!answered || !request.keep_alive()) {
+        const Ending ending = co_await answer(socket, script, request.keep_alive());
+        close_request(ending);
+        if (ending != Ending::answered || !request.keep_alive()) {
             co_return;
         }
     }
 }
 
-asio::awaitable<bool> LoopbackHttpServer::answer(tcp::socket& socket, const ScriptedResponse& script,
-                                                 bool keep_alive) {
+asio::awaitable<LoopbackHttpServer::Ending> LoopbackHttpServer::answer(tcp::socket& socket, const ScriptedResponse& script,
+                                                                     bool keep_alive) {
     co_await wait_until_open(script.answer_once_open);
+    if (script.hang_up) {
+        co_return Ending::hung_up;
+    }
     if (script.never_answer) {
         co_await until_client_goes(socket);
-        co_return false;
+        co_return Ending::client_left;
     }
     if (script.stall_body_after) {
         const std::string framing = "Content-Length: " + std::to_string(script.body.size()) + "\r\n";
         if (co_await write_all(socket, head_text(script, framing) + script.body.substr(0, *script.stall_body_after))) {
             co_await until_client_goes(socket);
         }
-        co_return false;
+        co_return Ending::client_left;
     }
     if (script.chunk_repeats > 0) {
         const std::string chunk = chunk_of(script.body);
@@ -229,11 +238,11 @@ asio::awaitable<bool> LoopbackHttpServer::answer(tcp::socket& socket, const Scri
             sent = co_await write_all(socket, chunk);
         }
         if (sent) sent = co_await write_all(socket, "0\r\n\r\n");
-        co_return sent;
+        co_return sent ? Ending::answered : Ending::client_left;
     }
     auto response = build_response(script, keep_alive);
     auto [write_error, written] = co_await http::async_write(socket, response, asio::as_tuple(asio::use_awaitable));
-    co_return !write_error;
+    co_return write_error ? Ending::client_left : Ending::answered;
 }
 
 // The look at the count and the start of the wait happen in one step of this coroutine,

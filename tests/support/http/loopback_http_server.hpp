@@ -42,6 +42,8 @@ struct ScriptedResponse {
     HeaderList headers{};
     // Read the request, then keep the connection open without answering.
     bool never_answer = false;
+    // Read the request, then close the connection without answering.
+    bool hang_up = false;
     // Hold the answer until this many requests are open at the server at once (a client
     // that goes meanwhile is noticed only then).
     std::size_t answer_once_open = 0;
@@ -53,6 +55,7 @@ struct ScriptedResponse {
     std::size_t chunk_repeats = 0;
 
     static ScriptedResponse never_answering();
+    static ScriptedResponse hanging_up();
     static ScriptedResponse redirect_to(std::string location, unsigned status = 302);
     static ScriptedResponse stalling_body(std::string body, std::size_t sent_bytes);
     static ScriptedResponse chunked(std::string chunk, std::size_t repeats);
@@ -98,12 +101,12 @@ public:
 private:
     boost::asio::awaitable<void> accept_loop();
     boost::asio::awaitable<void> serve(boost::asio::ip::tcp::socket socket);
-    // True when the answer went out in full, false when the client went first.
-    boost::asio::awaitable<bool> answer(boost::asio::ip::tcp::socket& socket, const ScriptedResponse& script,
-                                        bool keep_alive);
+    enum class Ending { answered, client_left, hung_up };
+    boost::asio::awaitable<Ending> answer(boost::asio::ip::tcp::socket& socket, const ScriptedResponse& script,
+                                          bool keep_alive);
     boost::asio::awaitable<void> wait_until_open(std::size_t count);
     ScriptedResponse answer_for(RecordedRequest request);
-    void close_request(bool answered);
+    void close_request(Ending ending);
 
     boost::asio::io_context context_;
     boost::asio::ip::tcp::acceptor acceptor_;
