@@ -33,8 +33,11 @@ struct HttpRequest {
     std::string body{};
     // Limit for the whole exchange; none uses the client's own setting.
     std::optional<std::chrono::milliseconds> timeout{};
-    // A longer answer body fails the exchange; none: no limit.
+    // A longer answer body fails the exchange; none uses the client's own cap.
     std::optional<std::size_t> max_body_bytes{};
+    // False: the exchange ends once the status line and headers have arrived; the body is
+    // neither awaited nor read, and the response's body stays empty.
+    bool read_body = true;
 };
 
 struct HttpResponse {

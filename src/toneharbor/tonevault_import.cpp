@@ -1,8 +1,8 @@
 #include "toneharbor/tonevault_import.hpp"
 
+#include <boost/asio/cancellation_type.hpp>
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/deferred.hpp>
-#include <boost/asio/experimental/awaitable_operators.hpp>
 #include <boost/asio/experimental/parallel_group.hpp>
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
@@ -53,7 +53,26 @@ awaitable<FetchResult<std::vector<VaultPreset>>> fetch_bank_presets(ToneHarborPo
     co_return std::move(*presets);
 }
 
-// The presets of every bank, read at the same time; the first failure in completion order wins.
+// A parallel group's condition: the first operation that fails, by an exception or with
+// an error text, cancels all the others, so a failure ends the wait at once.
+struct CancelOthersOnFailure {
+    template <class T>
+    boost::asio::cancellation_type operator()(const std::exception_ptr& error, const FetchResult<T>& result) const {
+        return error || !result ? boost::asio::cancellation_type::all : boost::asio::cancellation_type::none;
+    }
+};
+
+// The import's reads: a failed vault read ends them all, a failed liked read does not.
+struct EndOnVaultFailure : CancelOthersOnFailure {
+    using CancelOthersOnFailure::operator();
+    boost::asio::cancellation_type operator()(const std::exception_ptr& error,
+                                              const FetchResult<std::vector<CloudTone>>&) const {
+        return error ? boost::asio::cancellation_type::all : boost::asio::cancellation_type::none;
+    }
+};
+
+// The presets of every bank, read at the same time; the first failure cancels the other
+// reads and is the answer.
 awaitable<FetchResult<std::vector<std::vector<VaultPreset>>>> fetch_all_banks(ToneHarborPort& port,
                                                                               const std::vector<VaultBank>& banks,
                                                                               std::string token) {
@@ -67,13 +86,13 @@ awaitable<FetchResult<std::vector<std::vector<VaultPreset>>>> fetch_all_banks(To
                                                 boost::asio::deferred));
     }
     auto [order, failures, results] = co_await boost::asio::experimental::make_parallel_group(std::move(fetches))
-                                          .async_wait(boost::asio::experimental::wait_for_all(),
-                                                      boost::asio::use_awaitable);
-    std::vector<std::vector<VaultPreset>> presets(banks.size());
+                                          .async_wait(CancelOthersOnFailure{}, boost::asio::use_awaitable);
+    // In completion order the first failure is the one that cancelled the rest.
     for (const std::size_t index : order) {
         if (failures[index]) std::rethrow_exception(failures[index]);
         if (!results[index]) co_return std::unexpected(std::move(results[index].error()));
     }
+    std::vector<std::vector<VaultPreset>> presets(banks.size());
     for (std::size_t index = 0; index < banks.size(); ++index) presets[index] = std::move(*results[index]);
     co_return presets;
 }
@@ -189,12 +208,18 @@ awaitable<FetchResult<std::uint64_t>> import_liked_tones(ToneHarborPort& port, s
 
 awaitable<VaultImportOutcome> import_from_tonevault(ImportLibrary& library, ToneHarborPort& port,
                                                     std::string token) {
-    using namespace boost::asio::experimental::awaitable_operators;
-    auto [liked, vault] = co_await (fetch_liked_tones(port, token) && fetch_vault_entries(port, token));
+    const auto executor = co_await boost::asio::this_coro::executor;
+    auto [order, liked_failure, liked, vault_failure, vault] =
+        co_await boost::asio::experimental::make_parallel_group(
+            boost::asio::co_spawn(executor, fetch_liked_tones(port, token), boost::asio::deferred),
+            boost::asio::co_spawn(executor, fetch_vault_entries(port, token), boost::asio::deferred))
+            .async_wait(EndOnVaultFailure{}, boost::asio::use_awaitable);
+    if (vault_failure) std::rethrow_exception(vault_failure);
     if (!vault) {
         log_app("tonevault_import_failed error=" + vault.error());
         co_return VaultImportFailed{};
     }
+    if (liked_failure) std::rethrow_exception(liked_failure);
     const bool vault_empty = vault->empty();
     auto counts = co_await library.import_vault_presets(std::move(*vault));
     if (!counts) {

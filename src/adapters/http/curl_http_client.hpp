@@ -2,28 +2,41 @@
 
 #include "core/http_exchange.hpp"
 
-#include <boost/asio/thread_pool.hpp>
-
-#include <atomic>
 #include <chrono>
+#include <cstddef>
+#include <memory>
 #include <optional>
 
 namespace brindmoor::adapters {
 
+namespace detail {
+class TransferLoop;
+}
+
+// The cap on an answer body when the request names none: 8 MiB, far above any answer of
+// the services (a page of tones, a bank's presets or a conversation stays well under
+// 1 MiB), so it only stops a broken or hostile service from filling the memory.
+inline constexpr std::size_t kAnswerBodyCap = 8 * 1024 * 1024;
+
 struct HttpClientSettings {
     // Limit for a whole exchange when the request sets none; none: no limit.
     std::optional<std::chrono::milliseconds> timeout{};
+    // Cap on an answer body when the request sets none.
+    std::size_t max_body_bytes = kAnswerBodyCap;
 };
 
 // The HTTPS client: libcurl with OpenSSL, TLS 1.2 or newer with certificate and
 // host-name checks always on, redirects answered as they are (never followed),
 // only http and https URLs, and no headers besides those a request names and
 // those the protocol needs (Host, Content-Length). Header names and values are
-// checked before anything is sent.
+// checked before anything is sent. A body past its cap fails the exchange as soon as
+// the cap is passed, with a line in the diagnostic log.
 //
-// Transfers run on the client's own worker threads; the awaiting task resumes
-// on its own executor. Destroying the client abandons running transfers and
-// waits for its threads, so it must outlive every send it started.
+// All exchanges run at the same time on one thread of the client's own, and each
+// time-out counts from its send. The awaiting task resumes on its own executor.
+// Cancelling a send (its cancellation slot) ends the transfer and closes its
+// connection. Destroying the client fails the exchanges still running and waits for
+// its thread, so it must outlive every send it started.
 class CurlHttpClient final : public core::HttpExchange {
 public:
     explicit CurlHttpClient(HttpClientSettings settings = {});
@@ -34,9 +47,10 @@ public:
     boost::asio::awaitable<std::expected<core::HttpResponse, std::string>> send(core::HttpRequest request) override;
 
 private:
+    struct StartTransfer;
+
     HttpClientSettings settings_;
-    std::atomic<bool> abandon_{false};
-    boost::asio::thread_pool workers_;
+    std::unique_ptr<detail::TransferLoop> loop_;
 };
 
 }  // namespace brindmoor::adapters

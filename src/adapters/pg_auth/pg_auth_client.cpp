@@ -90,8 +90,12 @@ HttpRequest exchange_request(const std::string& base_url, std::string_view acces
                        .body = "{}"};
 }
 
+// Ends once the status is known: the body means nothing to a sign-out, and a service
+// that stalls it must not hold the account lock.
 HttpRequest logout_request(const std::string& base_url, std::string_view token) {
-    return HttpRequest{.method = HttpMethod::Post, .url = base_url + "/logout", .headers = {bearer(token)}};
+    HttpRequest request{.method = HttpMethod::Post, .url = base_url + "/logout", .headers = {bearer(token)}};
+    request.read_body = false;
+    return request;
 }
 
 PgAuthError unexpected_answer() {

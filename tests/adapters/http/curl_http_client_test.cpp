@@ -1,5 +1,7 @@
 #include "adapters/http/curl_http_client.hpp"
 
+#include "durud/diag/diag.hpp"
+#include "support/http/background_loop.hpp"
 #include "support/http/loopback_http_server.hpp"
 #include "support/http/untrusted_tls_server.hpp"
 
@@ -21,8 +23,10 @@ namespace asio = boost::asio;
 using core::HttpMethod;
 using core::HttpRequest;
 using core::HttpResponse;
+using test::BackgroundLoop;
 using test::LoopbackHttpServer;
 using test::ScriptedResponse;
+using test::Traffic;
 using testing::ElementsAre;
 using testing::Pair;
 using namespace std::chrono_literals;
@@ -74,6 +78,17 @@ TEST(HttpClient, UnreachablePortGivesNoAnswer) {
     EXPECT_EQ(collect(client, HttpRequest{.url = "http://127.0.0.1:" + std::to_string(port) + "/"}), std::nullopt);
 }
 
+TEST_F(HttpClientFixture, ARequestGoesOutOnceAlsoWhenTheServerHangsUp) {
+    server.enqueue(ScriptedResponse{.status = 200});
+    server.enqueue(ScriptedResponse::hanging_up());
+    auto request = get("/api/tones");
+    request.method = HttpMethod::Post;
+    request.body = "{}";
+    ASSERT_TRUE(exchange(client, request));
+    EXPECT_FALSE(exchange(client, request));
+    EXPECT_EQ(server.requests().size(), 2u);
+}
+
 TEST_F(HttpClientFixture, RedirectIsAnsweredNotFollowed) {
     server.enqueue(ScriptedResponse::redirect_to(server.base_url() + "/elsewhere"));
     server.enqueue(ScriptedResponse{.status = 200, .body = "followed"});
@@ -110,22 +125,82 @@ TEST(HttpClient, RefusesACertificateNoOneVouchesFor) {
 
 TEST(HttpClient, DestroyingTheClientAbandonsAnExchangeWithoutTimeout) {
     LoopbackHttpServer server;
-    std::promise<void> arrived;
-    server.set_handler([&](const test::RecordedRequest&) {
-        arrived.set_value();
-        return ScriptedResponse::never_answering();
-    });
+    server.set_handler([](const test::RecordedRequest&) { return ScriptedResponse::never_answering(); });
+    BackgroundLoop loop;
     auto client = std::make_unique<CurlHttpClient>();  // no time-out at all
-    asio::io_context context;
-    auto answer = asio::co_spawn(context, client->send(HttpRequest{.url = server.base_url() + "/hang"}), asio::use_future);
-    std::jthread runner([&] { context.run(); });
+    auto answer = loop.spawn(client->send(HttpRequest{.url = server.base_url() + "/hang"}));
 
-    arrived.get_future().wait();
+    ASSERT_TRUE(server.wait_for([](const Traffic& seen) { return seen.requests == 1; }));
     client.reset();
 
     const auto result = answer.get();
     ASSERT_FALSE(result);
-    EXPECT_THAT(result.error(), testing::HasSubstr("allback"));  // ended by the client, not by the server
+    EXPECT_THAT(result.error(), testing::HasSubstr("closed"));  // ended by the client, not by the server
+}
+
+// More calls at once than the client could ever have kept workers for.
+constexpr std::size_t kCrowd = 8;
+
+TEST(HttpClient, CallsOfOneClientAreAllOpenAtTheServerAtOnce) {
+    LoopbackHttpServer server;
+    server.set_handler([](const test::RecordedRequest& request) {
+        return ScriptedResponse{.body = request.target, .answer_once_open = kCrowd};
+    });
+    CurlHttpClient client(HttpClientSettings{.timeout = 10s});
+    asio::io_context context;
+    std::vector<std::future<std::expected<HttpResponse, std::string>>> answers;
+    for (std::size_t call = 0; call < kCrowd; ++call) {
+        const auto url = server.base_url() + "/" + std::to_string(call);
+        answers.push_back(asio::co_spawn(context, client.send(HttpRequest{.url = url}), asio::use_future));
+    }
+    context.run();
+
+    for (std::size_t call = 0; call < kCrowd; ++call) {
+        const auto answer = answers[call].get();
+        ASSERT_TRUE(answer) << answer.error();
+        EXPECT_EQ(answer->body, "/" + std::to_string(call));
+    }
+    EXPECT_EQ(server.traffic().peak_open, kCrowd);
+}
+
+TEST(HttpClient, ACallStartedWhileOthersAreHeldEndsAtItsOwnLimit) {
+    LoopbackHttpServer server;
+    server.set_handler([](const test::RecordedRequest&) { return ScriptedResponse::never_answering(); });
+    BackgroundLoop loop;
+    auto client = std::make_unique<CurlHttpClient>();  // the held calls wait until the client goes
+    std::vector<std::future<std::expected<HttpResponse, std::string>>> held;
+    for (std::size_t call = 0; call < kCrowd; ++call) {
+        held.push_back(loop.spawn(client->send(HttpRequest{.url = server.base_url() + "/held"})));
+    }
+    ASSERT_TRUE(server.wait_for([](const Traffic& seen) { return seen.open == kCrowd; }));
+
+    auto answer = loop.spawn(client->send(HttpRequest{.url = server.base_url() + "/late", .timeout = 200ms}));
+    ASSERT_EQ(answer.wait_for(20s), std::future_status::ready);
+    const auto late = answer.get();
+    ASSERT_FALSE(late);
+    EXPECT_THAT(late.error(), testing::HasSubstr("imeout"));
+    EXPECT_EQ(server.traffic().requests, kCrowd + 1);
+    for (auto& call : held) EXPECT_EQ(call.wait_for(0s), std::future_status::timeout);
+
+    client.reset();
+    for (auto& call : held) EXPECT_FALSE(call.get());
+}
+
+TEST(HttpClient, CancellingACallClosesItsConnection) {
+    LoopbackHttpServer server;
+    server.set_handler([](const test::RecordedRequest&) { return ScriptedResponse::never_answering(); });
+    BackgroundLoop loop;
+    CurlHttpClient client;  // no time-out: only the cancellation can end the call
+    auto answer = loop.spawn_cancellable(client.send(HttpRequest{.url = server.base_url() + "/hang"}));
+    ASSERT_TRUE(server.wait_for([](const Traffic& seen) { return seen.requests == 1; }));
+
+    loop.cancel();
+
+    EXPECT_TRUE(server.wait_for([](const Traffic& seen) { return seen.dropped_by_client == 1; }));
+    ASSERT_EQ(answer.wait_for(20s), std::future_status::ready);
+    const auto result = answer.get();
+    ASSERT_FALSE(result);
+    EXPECT_THAT(result.error(), testing::HasSubstr("cancelled"));
 }
 
 struct MethodCase {
@@ -215,6 +290,34 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"FileUrl", HttpRequest{.url = "file:///etc/hostname"}},
         RefusedCase{"NotAUrl", HttpRequest{.url = "::::"}}),
     [](const auto& info) { return info.param.name; });
+
+TEST(HttpClient, AnAnswerPastTheCapFailsOnceTheCapIsPassed) {
+    const std::string cap_text = "the answer's body passed the cap of " + std::to_string(kAnswerBodyCap) + " bytes";
+    const struct {
+        const char* name;
+        ScriptedResponse answer;
+    } cases[] = {
+        {"announced", ScriptedResponse{.body = std::string(kAnswerBodyCap + 1, 'x')}},
+        {"unannounced", ScriptedResponse::chunked(std::string(64 * 1024, 'x'), kAnswerBodyCap / (64 * 1024) * 8)},
+    };
+    for (const auto& c : cases) {
+        LoopbackHttpServer server;
+        server.enqueue(c.answer);
+        CurlHttpClient client(HttpClientSettings{.timeout = 20s});
+        const auto log_start = diag::diag_snapshot().size();
+
+        const auto answer = exchange(client, HttpRequest{.url = server.base_url() + "/tones?keyword=private"});
+
+        ASSERT_FALSE(answer) << c.name;
+        EXPECT_EQ(answer.error(), cap_text) << c.name;
+        // The client stopped reading: the rest of the body found no reader.
+        EXPECT_TRUE(server.wait_for([](const Traffic& seen) { return seen.dropped_by_client == 1; })) << c.name;
+        const std::string log = diag::diag_snapshot().substr(log_start);
+        EXPECT_THAT(log, testing::HasSubstr("[http] answer of " + server.base_url() + "/tones stopped: " + cap_text))
+            << c.name;
+        EXPECT_THAT(log, testing::Not(testing::HasSubstr("private"))) << c.name;
+    }
+}
 
 TEST_F(HttpClientFixture, BodyLimitAdmitsAnAnswerOfThatSizeAndFailsALongerOne) {
     server.set_handler([](const test::RecordedRequest&) { return ScriptedResponse{.body = std::string(1000, 'x')}; });

@@ -96,6 +96,13 @@ TEST_F(MellixHttpFixture, AHeaderThatCouldEndEarlyIsRefusedBeforeSending) {
     EXPECT_TRUE(server.requests().empty());
 }
 
+TEST_F(MellixHttpFixture, AnAnswerPastTheCapIsATransportError) {
+    server.enqueue(ScriptedResponse{.body = std::string(kAnswerBodyCap + 1, 'x')});
+    const auto answer = exchange(port, request(HttpMethod::Get));
+    ASSERT_FALSE(answer);
+    EXPECT_THAT(answer.error().message, testing::HasSubstr("cap"));
+}
+
 TEST_F(MellixHttpFixture, AnUnansweredRequestEndsAtTheLimit) {
     server.enqueue(ScriptedResponse::never_answering());
     const auto started = std::chrono::steady_clock::now();

@@ -9,6 +9,7 @@
 #include "adapters/http/curl_http_client.hpp"
 #include "adapters/pg_auth/account_answers.hpp"
 #include "adapters/pg_auth/pkce.hpp"
+#include "support/http/background_loop.hpp"
 #include "support/http/run_await.hpp"
 #include "support/http/loopback_http_server.hpp"
 #include "toneharbor/url_encoding.hpp"
@@ -192,10 +193,11 @@ TEST_F(PgAuthClientTest, ReadsTheUserAndTheExchangedToken) {
         {{.body = R"({"id":"b","email":"e"})"}, PgUser{.id = "b", .email = "e"}},
         {{.status = 403}, std::unexpected(PgTokenError::Failed)},
         {{.status = 401}, std::unexpected(PgTokenError::Unauthorized)},
+        {{.body = std::string(kAnswerBodyCap + 1, ' ')}, std::unexpected(PgTokenError::Failed)},
     };
     for (const auto& c : users) {
         server.enqueue(c.answer);
-        EXPECT_EQ(run_await(client.fetch_user("tok")), c.user) << c.answer.body;
+        EXPECT_EQ(run_await(client.fetch_user("tok")), c.user) << c.answer.body.substr(0, 40);
     }
     struct TokenCase {
         ScriptedResponse answer;
@@ -225,6 +227,17 @@ TEST_F(PgAuthClientTest, LogoutSendsTheTokenAndNeverFails) {
                              "http://127.0.0.1:" + std::to_string(test::unused_loopback_port()), kSettings);
     run_await(unreachable.pg_logout("tok"));
     EXPECT_EQ(run_await(unreachable.pg_sign_in("e", "p")), std::unexpected(PgAuthError::transport()));
+}
+
+TEST_F(PgAuthClientTest, LogoutEndsOnceTheStatusIsKnown) {
+    server.enqueue(ScriptedResponse::stalling_body(std::string(100, 'x'), 10));
+    test::BackgroundLoop loop;
+    // A long limit: only the head may end the call.
+    PgAuthClient patient(std::make_shared<CurlHttpClient>(HttpClientSettings{.timeout = 60s}), server.base_url(),
+                         kSettings);
+    auto logout = loop.spawn(patient.pg_logout("tok"));
+    EXPECT_EQ(logout.wait_for(20s), std::future_status::ready);
+    EXPECT_TRUE(server.wait_for([](const test::Traffic& seen) { return seen.dropped_by_client == 1; }));
 }
 
 TEST(AccountAnswers, ReadsTheFirstCodeOfAnAbsoluteRedirect) {

@@ -162,5 +162,10 @@ TEST_F(ToneharborHttpTest, AnUnreachableServiceOrABadTokenIsTransport) {
     EXPECT_TRUE(server.requests().empty());
 }
 
+TEST_F(ToneharborHttpTest, AnAnswerPastTheCapIsTransport) {
+    server.enqueue({.body = "[" + std::string(kAnswerBodyCap, ' ') + "]"});
+    EXPECT_EQ(run_await(client.search_presets(BrowseRequest{}, std::nullopt)), std::unexpected(CloudError::transport()));
+}
+
 }  // namespace
 }  // namespace brindmoor::adapters

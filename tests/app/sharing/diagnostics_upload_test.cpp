@@ -114,6 +114,8 @@ TEST_F(DiagnosticsUploadTest, AnswersAndTheirLines) {
         {{.status = 500}, kSendFailed, "[diag] diagnostics upload rejected: status=500 Internal Server Error"},
         {{.status = 200, .body = R"({"id":5})"}, kSendFailed, "[diag] diagnostics response unreadable: "},
         {{.status = 200, .body = ""}, kSendFailed, "[diag] diagnostics response unreadable: "},
+        {{.status = 200, .body = std::string(adapters::kAnswerBodyCap + 1, ' ')}, kSendFailed,
+         "[diag] diagnostics upload failed: the answer's body passed the cap of "},
     };
     for (const auto& c : cases) {
         const auto before = log_lines().size();

@@ -153,6 +153,8 @@ TEST_F(ShareServiceTest, FetchFailuresAndTheirLines) {
         {{.status = 200, .body = R"({"name":"Live","tones":[]})"}, "[share] shared tone response carried no tones"},
         {{.status = 200, .body = R"({"tones":[]})"}, "[share] shared tone response unreadable: "},
         {{.status = 200, .body = "<html>"}, "[share] shared tone response unreadable: "},
+        {{.status = 200, .body = std::string(adapters::kAnswerBodyCap + 1, ' ')},
+         "[share] shared tone fetch failed: the answer's body passed the cap of "},
     };
     for (const auto& c : cases) {
         server.enqueue(c.response);

@@ -4,11 +4,13 @@
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
 #include <boost/asio/use_awaitable.hpp>
+#include <boost/asio/write.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/http.hpp>
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 
 namespace brindmoor::test {
 
@@ -46,6 +48,33 @@ http::response<http::string_body> build_response(const ScriptedResponse& script,
     return response;
 }
 
+// The status line and headers of an answer written by hand, with its own framing header.
+std::string head_text(const ScriptedResponse& script, const std::string& framing) {
+    const auto status = static_cast<http::status>(script.status);
+    std::string head = "HTTP/1.1 " + std::to_string(script.status) + " " + std::string(http::obsolete_reason(status)) + "\r\n";
+    for (const auto& [name, value] : script.headers) {
+        head += name + ": " + value + "\r\n";
+    }
+    return head + framing + "\r\n";
+}
+
+std::string chunk_of(const std::string& data) {
+    char size[16];
+    const auto end = std::to_chars(size, size + sizeof size, data.size(), 16).ptr;
+    return std::string(size, end) + "\r\n" + data + "\r\n";
+}
+
+// Ends when the client closes the connection (or sends more, which none of the clients
+// under test does while it waits for an answer).
+asio::awaitable<void> until_client_goes(tcp::socket& socket) {
+    co_await socket.async_wait(tcp::socket::wait_read, asio::as_tuple(asio::use_awaitable));
+}
+
+asio::awaitable<bool> write_all(tcp::socket& socket, const std::string& bytes) {
+    auto [error, written] = co_await asio::async_write(socket, asio::buffer(bytes), asio::as_tuple(asio::use_awaitable));
+    co_return !error;
+}
+
 }  // namespace
 
 std::optional<std::string> RecordedRequest::header(std::string_view name) const {
@@ -54,6 +83,12 @@ std::optional<std::string> RecordedRequest::header(std::string_view name) const 
         return std::nullopt;
     }
     return found->second;
+}
+
+ScriptedResponse ScriptedResponse::hanging_up() {
+    ScriptedResponse response;
+    response.hang_up = true;
+    return response;
 }
 
 ScriptedResponse ScriptedResponse::never_answering() {
@@ -66,7 +101,23 @@ ScriptedResponse ScriptedResponse::redirect_to(std::string location, unsigned st
     return ScriptedResponse{.status = status, .body = "moved", .headers = {{"Location", std::move(location)}}};
 }
 
-LoopbackHttpServer::LoopbackHttpServer() : acceptor_(context_, tcp::endpoint(asio::ip::address_v4::loopback(), 0)) {
+ScriptedResponse ScriptedResponse::stalling_body(std::string body, std::size_t sent_bytes) {
+    ScriptedResponse response;
+    response.body = std::move(body);
+    response.stall_body_after = sent_bytes;
+    return response;
+}
+
+ScriptedResponse ScriptedResponse::chunked(std::string chunk, std::size_t repeats) {
+    ScriptedResponse response;
+    response.body = std::move(chunk);
+    response.chunk_repeats = repeats;
+    return response;
+}
+
+LoopbackHttpServer::LoopbackHttpServer()
+    : acceptor_(context_, tcp::endpoint(asio::ip::address_v4::loopback(), 0)), open_changed_(context_) {
+    open_changed_.expires_at(asio::steady_timer::time_point::max());
     port_ = acceptor_.local_endpoint().port();
     asio::co_spawn(context_, accept_loop(), asio::detached);
     thread_ = std::thread([this] { context_.run(); });
@@ -96,9 +147,34 @@ std::vector<RecordedRequest> LoopbackHttpServer::requests() const {
     return requests_;
 }
 
+Traffic LoopbackHttpServer::traffic() const {
+    std::lock_guard lock(mutex_);
+    return traffic_;
+}
+
+bool LoopbackHttpServer::wait_for(const std::function<bool(const Traffic&)>& condition,
+                                  std::chrono::milliseconds deadline) const {
+    std::unique_lock lock(mutex_);
+    return traffic_changed_.wait_for(lock, deadline, [&] { return condition(traffic_); });
+}
+
+void LoopbackHttpServer::close_request(Ending ending) {
+    {
+        std::lock_guard lock(mutex_);
+        --traffic_.open;
+        if (ending == Ending::client_left) ++traffic_.dropped_by_client;
+    }
+    traffic_changed_.notify_all();
+    open_changed_.cancel();
+}
+
 ScriptedResponse LoopbackHttpServer::answer_for(RecordedRequest request) {
     std::lock_guard lock(mutex_);
     requests_.push_back(request);
+    ++traffic_.requests;
+    traffic_.peak_open = std::max(traffic_.peak_open, ++traffic_.open);
+    traffic_changed_.notify_all();
+    open_changed_.cancel();
     if (handler_) {
         return handler_(requests_.back());
     }
@@ -130,14 +206,50 @@ asio::awaitable<void> LoopbackHttpServer::serve(tcp::socket socket) {
             co_return;  // the client closed the connection, or sent something unreadable
         }
         const auto script = answer_for(record(request));
-        if (script.never_answer) {
-            continue;  // wait for more, which ends when the client gives up
-        }
-        auto response = build_response(script, request.keep_alive());
-        auto [write_error, written] = co_await http::async_write(socket, response, asio::as_tuple(asio::use_awaitable));
-        if (write_error || !request.keep_alive()) {
+        const Ending ending = co_await answer(socket, script, request.keep_alive());
+        close_request(ending);
+        if (ending != Ending::answered || !request.keep_alive()) {
             co_return;
         }
+    }
+}
+
+asio::awaitable<LoopbackHttpServer::Ending> LoopbackHttpServer::answer(tcp::socket& socket, const ScriptedResponse& script,
+                                                                     bool keep_alive) {
+    co_await wait_until_open(script.answer_once_open);
+    if (script.hang_up) {
+        co_return Ending::hung_up;
+    }
+    if (script.never_answer) {
+        co_await until_client_goes(socket);
+        co_return Ending::client_left;
+    }
+    if (script.stall_body_after) {
+        const std::string framing = "Content-Length: " + std::to_string(script.body.size()) + "\r\n";
+        if (co_await write_all(socket, head_text(script, framing) + script.body.substr(0, *script.stall_body_after))) {
+            co_await until_client_goes(socket);
+        }
+        co_return Ending::client_left;
+    }
+    if (script.chunk_repeats > 0) {
+        const std::string chunk = chunk_of(script.body);
+        bool sent = co_await write_all(socket, head_text(script, "Transfer-Encoding: chunked\r\n"));
+        for (std::size_t count = 0; sent && count < script.chunk_repeats; ++count) {
+            sent = co_await write_all(socket, chunk);
+        }
+        if (sent) sent = co_await write_all(socket, "0\r\n\r\n");
+        co_return sent ? Ending::answered : Ending::client_left;
+    }
+    auto response = build_response(script, keep_alive);
+    auto [write_error, written] = co_await http::async_write(socket, response, asio::as_tuple(asio::use_awaitable));
+    co_return write_error ? Ending::client_left : Ending::answered;
+}
+
+// The look at the count and the start of the wait happen in one step of this coroutine,
+// so no change slips between them.
+asio::awaitable<void> LoopbackHttpServer::wait_until_open(std::size_t count) {
+    while (traffic().open < count) {
+        co_await open_changed_.async_wait(asio::as_tuple(asio::use_awaitable));
     }
 }
 
