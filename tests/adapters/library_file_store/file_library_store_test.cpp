@@ -13,6 +13,7 @@
 
 #include "adapters/library_file_store/file_io.hpp"
 #include "child_process.hpp"
+#include "support/sanitizers.hpp"
 #include "temp_folder.hpp"
 
 namespace brindmoor::adapters {
@@ -174,15 +175,8 @@ class FileThatCannotBeRead : public FileLibraryStoreTest, public ::testing::With
     }
 };
 
-// The sanitizers' own checks need free descriptors (they probe memory through a pipe).
-#ifdef __SANITIZE_ADDRESS__
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-
 TEST_P(FileThatCannotBeRead, StaysInPlaceAndSavesAreRefusedNamingIt) {
-    if (kSanitized && std::string_view(GetParam().what) == "no_descriptors_left") {
+    if (test::kSanitized && std::string_view(GetParam().what) == "no_descriptors_left") {
         GTEST_SKIP() << "a sanitized build cannot run without free descriptors";
     }
     const std::string content =
