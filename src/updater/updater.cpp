@@ -5,6 +5,7 @@
 #include "updater/minisign.hpp"
 #include "updater/package_install.hpp"
 #include "updater/signature_check.hpp"
+#include "updater/signed_version.hpp"
 #include "updater/update_address.hpp"
 #include "updater/version_order.hpp"
 
@@ -81,6 +82,13 @@ boost::asio::awaitable<std::expected<void, std::string>> Updater::install(Releas
     if (!signature_file) co_return std::unexpected("the manifest's signature is not Base64");
     const auto signature = parse_signature_file(*signature_file);
     if (!signature) co_return std::unexpected(signature.error());
+    // Read here, trusted only because verify_package checks the comment's signature
+    // before the package may take the program's place.
+    if (auto version =
+            check_signed_version(signature->trusted_comment, manifest.version, options_.current_version);
+        !version) {
+        co_return std::unexpected(version.error());
+    }
 
     auto package = co_await fetch(manifest.url, options_.package_limit);
     if (!package) co_return std::unexpected("fetching the package: " + package.error());

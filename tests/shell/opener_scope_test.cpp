@@ -14,7 +14,7 @@ class OpenerScopeTest : public testing::TestWithParam<OpenCase> {};
 
 TEST_P(OpenerScopeTest, OpensOnlyWebMailAndPhoneLinks) {
     const auto verdict = check_openable(GetParam().url);
-    EXPECT_EQ(verdict.has_value(), GetParam().allowed) << GetParam().url;
+    ASSERT_EQ(verdict.has_value(), GetParam().allowed) << GetParam().url;
     if (!GetParam().allowed) {
         EXPECT_EQ(verdict.error(), std::string("Not allowed to open url ") + GetParam().url);
     }
@@ -29,6 +29,21 @@ INSTANTIATE_TEST_SUITE_P(
                     OpenCase{"https:relative", false}, OpenCase{"httpx://example.com", false},
                     OpenCase{"/usr/bin/xterm", false}, OpenCase{"https://example.com/\nInjected", false},
                     OpenCase{"", false}));
+
+// In scope, but the desktop's handler would act on more than the link shows.
+INSTANTIATE_TEST_SUITE_P(
+    RiskyInScope, OpenerScopeTest,
+    testing::Values(OpenCase{"mailto:help@brindmoor.com?subject=Hi&body=Tone", true},
+                    OpenCase{"mailto:help@brindmoor.com?attach=/home/me/.ssh/id_ed25519", false},
+                    OpenCase{"mailto:help@brindmoor.com?subject=Hi&ATTACH=~/library.json", false},
+                    OpenCase{"mailto:help@brindmoor.com?%61ttach=file:///etc/passwd", false},
+                    OpenCase{"mailto:?attachment=/etc/passwd", false},
+                    OpenCase{"mailto:help@brindmoor.com?body=attach=x", true},
+                    OpenCase{"https://user:password@brindmoor.com/", false},
+                    OpenCase{"http://brindmoor.com@evil.example/", false},
+                    OpenCase{"https://brindmoor.com/profile/@guitarist", true},
+                    OpenCase{"https://brindmoor.com/?mail=a@b.com", true},
+                    OpenCase{"https://brindmoor.com#@evil.example", true}));
 
 }  // namespace
 }  // namespace brindmoor::shell

@@ -2,6 +2,7 @@
 
 #include "updater/base64.hpp"
 #include "updater/minisign.hpp"
+#include "updater/signed_version.hpp"
 #include "updater/update_address.hpp"
 #include "updater/update_signing.hpp"
 #include "updater/version_order.hpp"
@@ -24,6 +25,36 @@ TEST(VersionOrder, ComparesNumbersNotText) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(is_later_version(c.candidate, c.current), c.later) << c.candidate << " vs " << c.current;
+    }
+}
+
+struct SignedVersionCase {
+    const char* trusted_comment;
+    const char* manifest_version;
+    bool installable;
+};
+
+TEST(SignedVersion, MustNameTheManifestsVersionWhichMustBeLater) {
+    const SignedVersionCase cases[] = {
+        {"timestamp:1700000000\tfile:brindmoor\tversion:1.4.0", "1.4.0", true},
+        {"version:1.4.0", "1.4.0", true},
+        {"version:1.4.0\ttimestamp:1700000000", "1.4.0", true},
+        {"timestamp:1700000000\tfile:brindmoor\tversion:1.2.0", "9.9.9", false},
+        {"timestamp:1700000000\tfile:brindmoor", "1.4.0", false},
+        {"timestamp:1700000000\tfile:brindmoor-version:1.4.0", "1.4.0", false},
+        {"version:1.4.0\tversion:1.4.0", "1.4.0", false},
+        {"version:1.4", "1.4.0", false},
+        {"version:1.4.0 ", "1.4.0", false},
+        {"version:1.3.1", "1.3.1", false},
+        {"version:1.2.0", "1.2.0", false},
+        {"version:", "", false},
+    };
+    for (const auto& c : cases) {
+        const auto checked = check_signed_version(c.trusted_comment, c.manifest_version, "1.3.1");
+        EXPECT_EQ(checked.has_value(), c.installable) << c.trusted_comment << " for " << c.manifest_version;
+        if (!checked) {
+            EXPECT_FALSE(checked.error().empty());
+        }
     }
 }
 

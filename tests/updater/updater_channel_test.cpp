@@ -50,7 +50,8 @@ struct Release {
     std::string algorithm = "ED";
     // The bytes the signature covers, when not the package.
     std::optional<std::string> signed_package{};
-    std::string trusted_comment = "timestamp:1700000000\tfile:brindmoor";
+    // Signed with the package; names the version the package is.
+    std::string trusted_comment = "timestamp:1700000000\tfile:brindmoor\tversion:1.4.0";
     // Applied to the finished signature file.
     std::function<void(std::string&)> tamper_signature = [](std::string&) {};
     std::optional<std::string> url{};
@@ -178,8 +179,10 @@ TEST_P(RefusedPackage, LeavesTheProgramAsItWas) {
 INSTANTIATE_TEST_SUITE_P(
     Refusals, RefusedPackage,
     testing::Values(
-        RefusedCase{"WrongKeyId", [](Release& r, UpdaterOptions&) { r.tamper_signature = flip_in_line(1, 5); }},
-        RefusedCase{"ChangedPackageByte", [](Release& r, UpdaterOptions&) {
+        RefusedCase{"WrongKeyId",
+                    [](Release& r, UpdaterOptions&) { r.tamper_signature = flip_in_line(1, 5); }},
+        RefusedCase{"ChangedPackageByte",
+                    [](Release& r, UpdaterOptions&) {
                         r.signed_package = r.package;
                         r.package[100] ^= 1;
                     }},
@@ -193,13 +196,26 @@ INSTANTIATE_TEST_SUITE_P(
                         r.signed_package = std::string("another file");
                     }},
         RefusedCase{"EmptyConfiguredKey", [](Release&, UpdaterOptions& o) { o.public_key.clear(); }},
+        RefusedCase{"OlderSignedReleaseUnderALaterVersion",
+                    [](Release& r, UpdaterOptions&) {
+                        r.version = "9.9.9";
+                        r.trusted_comment = "timestamp:1600000000\tfile:brindmoor\tversion:1.2.0";
+                    }},
+        RefusedCase{"SignatureForAnotherVersion",
+                    [](Release& r, UpdaterOptions&) {
+                        r.trusted_comment = "timestamp:1700000000\tfile:brindmoor\tversion:1.4.1";
+                    }},
+        RefusedCase{
+            "SignatureNamingNoVersion",
+            [](Release& r, UpdaterOptions&) { r.trusted_comment = "timestamp:1700000000\tfile:brindmoor"; }},
         RefusedCase{"SameVersion", [](Release& r, UpdaterOptions&) { r.version = "1.3.1"; }},
         RefusedCase{"EarlierVersion", [](Release& r, UpdaterOptions&) { r.version = "1.2.9"; }},
         RefusedCase{"HttpOffLoopback",
                     [](Release& r, UpdaterOptions&) { r.url = "http://updates.example.com/brindmoor"; }},
         RefusedCase{"LoopbackHttpOutsideTestBuilds",
                     [](Release&, UpdaterOptions& o) { o.allow_loopback_http = false; }},
-        RefusedCase{"OversizedPackage", [](Release& r, UpdaterOptions&) { r.package += std::string(1 << 20, 'y'); }}),
+        RefusedCase{"OversizedPackage",
+                    [](Release& r, UpdaterOptions&) { r.package += std::string(1 << 20, 'y'); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ChannelFixture, InstallsOnlyWhatTheLastCheckFound) {

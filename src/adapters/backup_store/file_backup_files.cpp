@@ -10,6 +10,7 @@
 
 #include "adapters/library_file_store/file_descriptor.hpp"
 #include "adapters/library_file_store/file_io.hpp"
+#include "adapters/private_files/private_files.hpp"
 
 namespace brindmoor::adapters {
 namespace {
@@ -57,14 +58,12 @@ bool FileBackupFiles::exists(const fs::path& path) {
 }
 
 std::expected<void, std::string> FileBackupFiles::create_folder(const fs::path& dir) {
-    std::error_code error;
-    fs::create_directories(dir, error);
-    if (error) return std::unexpected(os_error_text(error));
+    if (auto error = make_private_folder(dir)) return std::unexpected(os_error_text(error));
     return {};
 }
 
 std::expected<void, std::string> FileBackupFiles::write_file(const fs::path& path, std::string_view bytes) {
-    FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    FileDescriptor file(create_private_file(path));
     if (!file.valid()) return std::unexpected(last_error_text());
     while (!bytes.empty()) {
         const ssize_t written = ::write(file.get(), bytes.data(), bytes.size());

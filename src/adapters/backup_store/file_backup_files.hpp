@@ -4,7 +4,8 @@
 
 namespace brindmoor::adapters {
 
-// Backup files on the local file system (POSIX calls). A file is only opened for
+// Backup files on the local file system (POSIX calls). The folder and the files
+// written are the user's alone (0700 and 0600, see private_files.hpp). A file is only opened for
 // reading once it is known to be a regular file, and without blocking, so a pipe or
 // device put in a backup's place can never stall the caller.
 class FileBackupFiles final : public library::BackupFiles {

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "adapters/library_file_store/file_descriptor.hpp"
+#include "adapters/private_files/private_files.hpp"
 
 namespace brindmoor::adapters {
 namespace {
@@ -42,7 +43,7 @@ std::expected<void, std::string> write_all(int fd, std::string_view bytes) {
 // rest of the text is produced and the final flush has little left to do.
 std::expected<void, std::string> write_and_flush(const fs::path& path, std::string& buffer,
                                                  const ProduceText& produce) {
-    FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    FileDescriptor file(create_private_file(path));
     if (!file.valid()) return os_failure();
     std::expected<void, std::string> written;
     off64_t offset = 0;
@@ -117,11 +118,7 @@ std::expected<FileRead, std::string> read_whole_file(const fs::path& path) {
 std::expected<void, std::string> replace_file_durably(const fs::path& path, std::string& buffer,
                                                       const ProduceText& produce) {
     const fs::path folder = path.parent_path();
-    if (!folder.empty()) {
-        std::error_code error;
-        fs::create_directories(folder, error);
-        if (error) return std::unexpected(os_error_text(error));
-    }
+    if (auto error = make_private_folder(folder)) return std::unexpected(os_error_text(error));
     const fs::path temporary = temporary_path_of(path);
     if (auto written = write_and_flush(temporary, buffer, produce); !written) {
         ::unlink(temporary.c_str());

@@ -35,7 +35,8 @@ inline constexpr std::size_t kWritePieceBytes = 256 * 1024;
 
 // Replaces the file at `path` with the text `produce` makes, so that a crash or power
 // loss at any moment leaves either the old or the new content: the parent folders are
-// created, the text goes to `<name>.tmp` beside it piece by piece as it is produced
+// created (the file's own folder private, see make_private_folder), the text goes to a
+// new private `<name>.tmp` beside it (create_private_file) piece by piece as it is produced
 // (through `buffer`, whose memory is reused) and is flushed, the temporary file is
 // renamed over `path`, and the folder is flushed so the rename itself lasts. On failure
 // `path` keeps its old content, the temporary file is removed, and the error text is

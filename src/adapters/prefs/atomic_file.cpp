@@ -1,8 +1,11 @@
 #include "adapters/prefs/atomic_file.hpp"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
+
+#include <cerrno>
+
+#include "adapters/private_files/private_files.hpp"
 
 namespace brindmoor::adapters {
 namespace {
@@ -64,7 +67,7 @@ std::expected<void, std::error_code> flush_folder(const std::filesystem::path& f
 std::expected<void, std::error_code> replace_file_contents(const std::filesystem::path& path, std::string_view text) {
     auto temporary = path;
     temporary += ".tmp";
-    FileDescriptor fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+    FileDescriptor fd(create_private_file(temporary));
     if (fd.get() < 0) {
         return std::unexpected(last_error());
     }

@@ -1,15 +1,16 @@
 #include "adapters/prefs/preferences_file.hpp"
 
-#include "adapters/prefs/atomic_file.hpp"
-#include "core/mirrored_preferences.hpp"
-#include "durud/diag/diag.hpp"
-
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <ctime>
+
+#include "adapters/prefs/atomic_file.hpp"
+#include "adapters/private_files/private_files.hpp"
+#include "core/mirrored_preferences.hpp"
+#include "durud/diag/diag.hpp"
 
 namespace brindmoor::adapters {
 namespace {
@@ -30,8 +31,7 @@ public:
         : path_(std::move(path)), set_aside_pending_(unusable_file) {}
 
     void operator()(const std::string& text) {
-        std::error_code ignored;
-        std::filesystem::create_directories(path_.parent_path(), ignored);
+        (void)make_private_folder(path_.parent_path());  // a failure shows in the write below
         if (set_aside_pending_ && !set_aside()) {
             return;  // replacing the file now would lose what it held; the next change tries again
         }

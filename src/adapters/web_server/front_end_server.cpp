@@ -2,18 +2,22 @@
 
 #include <fcntl.h>
 
+#include <array>
 #include <boost/asio/as_tuple.hpp>
+#include <boost/asio/buffer.hpp>
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ip/v6_only.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/http.hpp>
-#include <chrono>
 #include <optional>
 
+#include "adapters/web_server/accept_pacing.hpp"
+#include "adapters/web_server/connection_slots.hpp"
 #include "adapters/web_server/request_answer.hpp"
 #include "durud/diag/diag.hpp"
 
@@ -26,8 +30,28 @@ namespace http = beast::http;
 using tcp = asio::ip::tcp;
 constexpr auto kUseTuple = asio::as_tuple(asio::use_awaitable);
 
-// A client that neither sends a request nor reads its answer is dropped after this.
-constexpr auto kIdleTimeout = std::chrono::seconds(30);
+// After refusing a request whose body it did not read, the server reads and drops what
+// the client still sends, for at most this long and this much, before it closes: closing
+// on unread data would reset the connection and could destroy the answer in transit.
+constexpr auto kLingerTimeout = std::chrono::seconds(2);
+constexpr std::size_t kLingerBytes = 1 << 20;
+
+// What the accept loops and connections of one server share; used on its thread only.
+struct ServerState {
+    ServerState(std::shared_ptr<const AssetResolver> resolver, std::vector<std::string> hosts,
+                const FrontEndServerSettings& settings)
+        : resolver(std::move(resolver)),
+          hosts(std::move(hosts)),
+          idle_timeout(settings.idle_timeout),
+          slots(settings.max_connections),
+          accept_failures(settings.accept_failure_log_interval) {}
+
+    std::shared_ptr<const AssetResolver> resolver;
+    std::vector<std::string> hosts;
+    std::chrono::steady_clock::duration idle_timeout;
+    ConnectionSlots slots;
+    FailureLogThrottle accept_failures;
+};
 
 // Keeps the server's sockets out of child processes (the web view's helper
 // processes among them), which would otherwise hold the port after the program ends.
@@ -35,35 +59,96 @@ void close_on_exec(int descriptor) {
     fcntl(descriptor, F_SETFD, fcntl(descriptor, F_GETFD) | FD_CLOEXEC);
 }
 
-asio::awaitable<void> serve_connection(beast::tcp_stream stream,
-                                       std::shared_ptr<const AssetResolver> resolver) {
-    beast::flat_buffer buffer;
-    for (;;) {
-        http::request<http::empty_body> request;
-        stream.expires_after(kIdleTimeout);
-        const auto [read_error, read_bytes] = co_await http::async_read(stream, buffer, request, kUseTuple);
-        if (read_error) break;  // closed, timed out or malformed: drop the connection
-        auto response = answer_request(*resolver, request.target(), request.version(), request.keep_alive());
-        const bool keep_alive = response.keep_alive();
-        stream.expires_after(kIdleTimeout);
-        const auto [write_error, written] = co_await http::async_write(stream, response, kUseTuple);
-        if (write_error || !keep_alive) break;
-    }
+// Frees the connection's slot when the connection ends.
+class SlotLease {
+  public:
+    SlotLease(ConnectionSlots& slots, ConnectionSlots::SlotId id) : slots_(slots), id_(id) {}
+    ~SlotLease() { slots_.release(id_); }
+    SlotLease(const SlotLease&) = delete;
+    SlotLease& operator=(const SlotLease&) = delete;
+
+    void idle() { slots_.mark_idle(id_); }
+    void busy() { slots_.mark_busy(id_); }
+
+  private:
+    ConnectionSlots& slots_;
+    ConnectionSlots::SlotId id_;
+};
+
+asio::awaitable<void> drain_before_closing(beast::tcp_stream& stream) {
     beast::error_code ignored;
-    stream.socket().shutdown(tcp::socket::shutdown_both, ignored);
+    stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
+    stream.expires_after(kLingerTimeout);
+    std::array<char, 4096> scratch;
+    for (std::size_t drained = 0; drained < kLingerBytes;) {
+        const auto [error, read] = co_await stream.async_read_some(asio::buffer(scratch), kUseTuple);
+        if (error) break;
+        drained += read;
+    }
 }
 
-asio::awaitable<void> accept_loop(tcp::acceptor acceptor, std::shared_ptr<const AssetResolver> resolver) {
+asio::awaitable<void> serve_connection(std::shared_ptr<beast::tcp_stream> stream,
+                                       std::shared_ptr<ServerState> state, ConnectionSlots::SlotId slot) {
+    SlotLease lease(state->slots, slot);
+    beast::flat_buffer buffer;
+    bool body_left_unread = false;
+    for (;;) {
+        lease.idle();
+        http::request_parser<http::empty_body> parser;
+        stream->expires_after(state->idle_timeout);
+        const auto [read_error, read_bytes] =
+            co_await http::async_read_header(*stream, buffer, parser, kUseTuple);
+        if (read_error) break;  // closed, timed out, malformed or closed to make room
+        lease.busy();
+        const RequestHead head = head_of(parser);
+        body_left_unread = head.has_body;
+        auto response = answer_request(*state->resolver, head, state->hosts);
+        const bool keep_alive = response.keep_alive();
+        stream->expires_after(state->idle_timeout);
+        const auto [write_error, written] = co_await http::async_write(*stream, response, kUseTuple);
+        if (write_error || !keep_alive) break;
+    }
+    if (body_left_unread) co_await drain_before_closing(*stream);
+    beast::error_code ignored;
+    stream->socket().shutdown(tcp::socket::shutdown_both, ignored);
+}
+
+void log_accept_failures(std::optional<std::uint64_t> count, const beast::error_code& error) {
+    if (!count) return;
+    std::string line = "front-end server accept failed: " + error.message();
+    if (*count > 1) line += " (" + std::to_string(*count) + " failures since the last report)";
+    diag::diag_log("app", line, false);
+}
+
+asio::awaitable<void> accept_loop(tcp::acceptor acceptor, std::shared_ptr<ServerState> state) {
+    asio::steady_timer retry(acceptor.get_executor());
+    unsigned failures_in_a_row = 0;
     for (;;) {
         auto [error, socket] = co_await acceptor.async_accept(kUseTuple);
         if (error == asio::error::operation_aborted) co_return;
+        const auto now = std::chrono::steady_clock::now();
         if (error) {
-            diag::diag_log("app", "front-end server accept failed: " + error.message(), false);
+            log_accept_failures(state->accept_failures.failed(now), error);
+            // The pending connection stays queued, so retrying at once would spin.
+            retry.expires_after(accept_retry_delay(++failures_in_a_row));
+            co_await retry.async_wait(kUseTuple);
             continue;
         }
+        failures_in_a_row = 0;
+        if (const auto unreported = state->accept_failures.succeeded(now)) {
+            diag::diag_log("app",
+                           "front-end server accepts again after " + std::to_string(*unreported) +
+                               " more failed accepts",
+                           false);
+        }
         close_on_exec(socket.native_handle());
-        asio::co_spawn(acceptor.get_executor(),
-                       serve_connection(beast::tcp_stream(std::move(socket)), resolver), asio::detached);
+        auto stream = std::make_shared<beast::tcp_stream>(std::move(socket));
+        const auto slot = state->slots.admit([weak = std::weak_ptr(stream)] {
+            if (const auto open = weak.lock()) open->close();
+        });
+        if (!slot) continue;  // every connection is busy: this one is closed unanswered
+        asio::co_spawn(acceptor.get_executor(), serve_connection(std::move(stream), state, *slot),
+                       asio::detached);
     }
 }
 
@@ -96,7 +181,7 @@ bool ipv6_loopback_available(asio::io_context& io) {
 }  // namespace
 
 std::expected<std::unique_ptr<FrontEndServer>, std::string> FrontEndServer::start(
-    std::shared_ptr<const AssetResolver> resolver, std::uint16_t port) {
+    std::shared_ptr<const AssetResolver> resolver, std::uint16_t port, FrontEndServerSettings settings) {
     std::unique_ptr<FrontEndServer> server(new FrontEndServer());
     auto v4 = listen_on(server->io_, tcp::endpoint(asio::ip::address_v4::loopback(), port));
     if (!v4) return std::unexpected(v4.error());
@@ -111,8 +196,11 @@ std::expected<std::unique_ptr<FrontEndServer>, std::string> FrontEndServer::star
         v6 = std::move(*bound);
     }
 
-    asio::co_spawn(server->io_, accept_loop(std::move(*v4), resolver), asio::detached);
-    if (v6) asio::co_spawn(server->io_, accept_loop(std::move(*v6), resolver), asio::detached);
+    std::vector<std::string> hosts = loopback_hosts(server->port_);
+    hosts.insert(hosts.end(), settings.extra_hosts.begin(), settings.extra_hosts.end());
+    auto state = std::make_shared<ServerState>(std::move(resolver), std::move(hosts), settings);
+    asio::co_spawn(server->io_, accept_loop(std::move(*v4), state), asio::detached);
+    if (v6) asio::co_spawn(server->io_, accept_loop(std::move(*v6), state), asio::detached);
     server->thread_ = std::jthread([io = &server->io_] { io->run(); });
     return server;
 }

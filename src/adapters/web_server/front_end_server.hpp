@@ -4,15 +4,31 @@
 // web view, on the loopback addresses only, from a thread of its own.
 
 #include <boost/asio/io_context.hpp>
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <expected>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "adapters/web_server/asset_resolver.hpp"
 
 namespace brindmoor::adapters {
+
+struct FrontEndServerSettings {
+    // Host header values answered besides the loopback names with the server's port
+    // (the front end's development server in debug builds).
+    std::vector<std::string> extra_hosts;
+    // Open connections at most; the page needs a handful. Beyond it the connection that
+    // has waited longest for a request is closed to make room.
+    std::size_t max_connections = 16;
+    // How long a client may take to send a request, or to take its answer.
+    std::chrono::steady_clock::duration idle_timeout = std::chrono::seconds(30);
+    // Failed accepts are logged at most once per interval, with their count.
+    std::chrono::steady_clock::duration accept_failure_log_interval = std::chrono::seconds(60);
+};
 
 class FrontEndServer {
   public:
@@ -21,7 +37,8 @@ class FrontEndServer {
     // window loads anything; then serves until destroyed. The error names the
     // address and the system's reason.
     static std::expected<std::unique_ptr<FrontEndServer>, std::string> start(
-        std::shared_ptr<const AssetResolver> resolver, std::uint16_t port);
+        std::shared_ptr<const AssetResolver> resolver, std::uint16_t port,
+        FrontEndServerSettings settings = {});
 
     ~FrontEndServer();
     FrontEndServer(const FrontEndServer&) = delete;

@@ -1,7 +1,8 @@
 #include "adapters/web_server/request_answer.hpp"
 
+#include <algorithm>
+#include <cctype>
 #include <ctime>
-#include <string>
 #include <utility>
 
 #include "adapters/web_server/text_decoding.hpp"
@@ -21,15 +22,54 @@ std::string http_date() {
     return std::string(text, length);
 }
 
+bool served_host(std::string_view host, std::span<const std::string> served_hosts) {
+    return std::ranges::any_of(served_hosts, [host](const std::string& served) {
+        return std::ranges::equal(host, served, [](char a, char b) {
+            return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+        });
+    });
+}
+
+// The status of a request that is not served, or ok.
+http::status refusal_of(const RequestHead& request, std::span<const std::string> served_hosts) {
+    if (!served_host(request.host, served_hosts)) return http::status::misdirected_request;
+    if (request.method != http::verb::get && request.method != http::verb::head) {
+        return http::status::method_not_allowed;
+    }
+    if (request.has_body) return http::status::payload_too_large;
+    return http::status::ok;
+}
+
 }  // namespace
 
-http::response<http::string_body> answer_request(const AssetResolver& resolver, std::string_view target,
-                                                 unsigned version, bool keep_alive) {
+RequestHead head_of(const http::request_parser<http::empty_body>& parser) {
+    const auto& request = parser.get();
+    const auto host = request.find(http::field::host);
+    return RequestHead{.method = request.method(),
+                       .target = request.target(),
+                       .host = host != request.end() ? std::string_view(host->value()) : std::string_view(),
+                       .version = request.version(),
+                       .keep_alive = request.keep_alive(),
+                       .has_body = !parser.is_done()};
+}
+
+std::vector<std::string> loopback_hosts(std::uint16_t port) {
+    const std::string suffix = ":" + std::to_string(port);
+    return {"localhost" + suffix, "127.0.0.1" + suffix, "[::1]" + suffix};
+}
+
+http::response<http::string_body> answer_request(const AssetResolver& resolver, const RequestHead& request,
+                                                 std::span<const std::string> served_hosts) {
     http::response<http::string_body> response;
-    response.version(version);
-    response.keep_alive(keep_alive);
+    response.version(request.version);
+    // The unread body of a refused request stands where the next request would start.
+    response.keep_alive(request.keep_alive && !request.has_body);
     response.set(http::field::date, http_date());
-    if (auto asset = resolver.resolve(request_path(target))) {
+    const http::status refusal = refusal_of(request, served_hosts);
+    if (refusal != http::status::ok) {
+        response.result(refusal);
+        if (refusal == http::status::method_not_allowed) response.set(http::field::allow, "GET, HEAD");
+    } else if (auto asset = resolver.resolve(request_path(request.target))) {
         response.result(http::status::ok);
         response.set(http::field::content_type, asset->content_type);
         if (asset->policy) response.set("Content-Security-Policy", *asset->policy);
@@ -39,6 +79,8 @@ http::response<http::string_body> answer_request(const AssetResolver& resolver, 
         response.result(http::status::internal_server_error);
     }
     response.prepare_payload();
+    // The length of what a GET would bring, without it.
+    if (request.method == http::verb::head) response.body().clear();
     return response;
 }
 

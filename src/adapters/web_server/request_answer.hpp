@@ -3,16 +3,43 @@
 // The server's answer to one request: the resolved file with its headers, or an
 // error status. Kept apart from the socket work so it can be driven without one.
 
+#include <boost/beast/http/empty_body.hpp>
 #include <boost/beast/http/message.hpp>
+#include <boost/beast/http/parser.hpp>
 #include <boost/beast/http/string_body.hpp>
+#include <boost/beast/http/verb.hpp>
+#include <cstdint>
+#include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "adapters/web_server/asset_resolver.hpp"
 
 namespace brindmoor::adapters {
 
-boost::beast::http::response<boost::beast::http::string_body> answer_request(const AssetResolver& resolver,
-                                                                             std::string_view target,
-                                                                             unsigned version, bool keep_alive);
+// What the answer depends on, taken from a request whose header has been read.
+struct RequestHead {
+    boost::beast::http::verb method = boost::beast::http::verb::get;
+    std::string_view target;
+    std::string_view host;  // the Host header; empty when there is none
+    unsigned version = 11;
+    bool keep_alive = true;
+    bool has_body = false;  // the server never reads a body
+};
+
+// The head of the request whose header `parser` has read (and nothing after it).
+RequestHead head_of(const boost::beast::http::request_parser<boost::beast::http::empty_body>& parser);
+
+// The Host header values the server on `port` answers: "localhost", "127.0.0.1" and
+// "[::1]" with the port.
+std::vector<std::string> loopback_hosts(std::uint16_t port);
+
+// A Host outside `served_hosts` (compared without regard to case) gets 421, so that a
+// page of another site whose name has been pointed at the loopback address cannot
+// read the answers; other methods than GET and HEAD get 405, and a request with a
+// body 413 with the connection closed. A HEAD answer has no body.
+boost::beast::http::response<boost::beast::http::string_body> answer_request(
+    const AssetResolver& resolver, const RequestHead& request, std::span<const std::string> served_hosts);
 
 }  // namespace brindmoor::adapters

@@ -12,6 +12,10 @@ std::string invalid_args_text(std::string_view key, std::string_view command, st
 }
 
 std::expected<Arguments, std::string> read_arguments(const CommandRow& row, std::string_view args_json) {
+    if (args_json.size() > kArgumentTextLimit) {
+        return std::unexpected("The call to " + std::string(row.name) +
+                               " was refused because its arguments are larger than 8 MiB.");
+    }
     std::vector<ArgumentValue> values;
     if (row.arguments.empty()) return Arguments(row, std::move(values));
     auto parsed = json::parse_json_value(args_json);

@@ -28,16 +28,26 @@ void DiagLog::append(std::string_view target, std::string_view message, bool ech
     // The file lock is held across both steps so that a line reaches the list and the file
     // in the same order, and open_file's copy of the backlog never misses or repeats it.
     const std::lock_guard file_lock(file_mutex_);
-    {
-        const std::lock_guard list_lock(list_mutex_);
-        if (recent_lines_.size() >= kRecentLineLimit) {
-            recent_lines_.pop_front();
-        }
-        recent_lines_.emplace_back(terminated.data(), terminated.size() - 1);
+    keep_recent(terminated);
+    if (file_ && file_->write_line(terminated) == LineOutcome::stopped) {
+        tell_file_stopped();
     }
-    if (file_) {
-        file_->write_line(terminated);
+}
+
+void DiagLog::keep_recent(std::string_view terminated_line) {
+    const std::lock_guard list_lock(list_mutex_);
+    if (recent_lines_.size() >= kRecentLineLimit) {
+        recent_lines_.pop_front();
     }
+    recent_lines_.emplace_back(terminated_line.substr(0, terminated_line.size() - 1));
+}
+
+void DiagLog::tell_file_stopped() {
+    const std::string note = format_terminated_line(
+        time_(), "diag",
+        "log file is full and could not be rotated; lines are kept in memory only until it can be");
+    echo_(note);
+    keep_recent(note);
 }
 
 std::expected<LogFilePaths, std::error_code> DiagLog::open_file(const std::filesystem::path& log_folder) {
@@ -53,14 +63,18 @@ std::expected<LogFilePaths, std::error_code> DiagLog::open_file(const std::files
     // Lines logged before the file was opened reach it first, in order; appends wait on the
     // file lock until the file takes over.
     const std::lock_guard file_lock(file_mutex_);
+    bool stopped = false;
     {
         const std::lock_guard list_lock(list_mutex_);
         std::string terminated;
         for (const std::string& line : recent_lines_) {
             terminated.assign(line);
             terminated.push_back('\n');
-            sink->write_line(terminated);
+            stopped = sink->write_line(terminated) == LineOutcome::stopped || stopped;
         }
+    }
+    if (stopped) {
+        tell_file_stopped();
     }
     file_ = std::move(*sink);
     return LogFilePaths{log_folder / "brindmoor.log.1", log_folder / "brindmoor.log"};

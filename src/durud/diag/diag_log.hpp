@@ -55,6 +55,11 @@ class DiagLog {
     std::string snapshot() const;
 
   private:
+    // Both run under the file lock.
+    void keep_recent(std::string_view terminated_line);
+    // Says once, on standard error and in the recent lines, that the file takes no more lines.
+    void tell_file_stopped();
+
     TimeSource time_;
     EchoSink echo_;
 

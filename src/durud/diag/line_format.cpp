@@ -20,6 +20,22 @@ bool is_c1_control_at(std::string_view text, std::size_t i) {
            static_cast<unsigned char>(text[i + 1]) >= 0x80 && static_cast<unsigned char>(text[i + 1]) <= 0x9F;
 }
 
+// The code point of a three-byte UTF-8 sequence at i that a reader may take for a line
+// break (U+2028, U+2029) or that reorders the text shown around it (the bidirectional
+// embeddings, overrides and isolates U+202A..U+202E, U+2066..U+2069); 0 otherwise.
+char32_t layout_control_at(std::string_view text, std::size_t i) {
+    if (i + 2 >= text.size() || static_cast<unsigned char>(text[i]) != 0xE2) {
+        return 0;
+    }
+    const auto second = static_cast<unsigned char>(text[i + 1]);
+    const auto third = static_cast<unsigned char>(text[i + 2]);
+    if ((second == 0x80 && third >= 0xA8 && third <= 0xAE) ||
+        (second == 0x81 && third >= 0xA6 && third <= 0xA9)) {
+        return 0x2000 + ((second & 0x3F) << 6) + (third & 0x3F);
+    }
+    return 0;
+}
+
 }  // namespace
 
 void append_hex_byte(std::string& out, unsigned char byte) {
@@ -56,6 +72,13 @@ void append_escaped(std::string& out, std::string_view text) {
         if (is_c1_control_at(text, i)) {
             out += "\\u00";
             append_hex_byte(out, static_cast<unsigned char>(text[++i]));
+            continue;
+        }
+        if (const char32_t code_point = layout_control_at(text, i)) {
+            out += "\\u";
+            append_hex_byte(out, static_cast<unsigned char>(code_point >> 8));
+            append_hex_byte(out, static_cast<unsigned char>(code_point & 0xFF));
+            i += 2;
             continue;
         }
         if (byte >= 0x20 && byte != 0x7F) {

@@ -15,9 +15,11 @@ std::string format_time_of_day(std::chrono::system_clock::time_point instant);
 void append_hex_byte(std::string& out, unsigned char byte);
 
 // Appends text to out with every control character written as a visible escape:
-// \n, \r, \t, other bytes below 0x20 and 0x7F as \xHH, and the UTF-8 controls
-// U+0080..U+009F as \u00HH. So a message can never start a line of its own in the
-// file or drive the terminal it is echoed to.
+// \n, \r, \t, other bytes below 0x20 and 0x7F as \xHH, the UTF-8 controls
+// U+0080..U+009F as \u00HH, and the line and paragraph separators U+2028, U+2029 and
+// the bidirectional controls U+202A..U+202E, U+2066..U+2069 as \uHHHH. So a message
+// can never start a line of its own in the file, reorder what a reader sees of it,
+// or drive the terminal it is echoed to.
 void append_escaped(std::string& out, std::string_view text);
 
 // The most bytes of a message the log keeps; longer ones are cut by cap_text.

@@ -61,7 +61,8 @@ LogFileSink::LogFileSink(std::filesystem::path path, int fd, std::uint64_t bytes
 LogFileSink::LogFileSink(LogFileSink&& other) noexcept
     : path_(std::move(other.path_)),
       fd_(std::exchange(other.fd_, -1)),
-      bytes_written_(std::exchange(other.bytes_written_, 0)) {}
+      bytes_written_(std::exchange(other.bytes_written_, 0)),
+      holding_back_(std::exchange(other.holding_back_, false)) {}
 
 LogFileSink& LogFileSink::operator=(LogFileSink&& other) noexcept {
     if (this != &other) {
@@ -71,6 +72,7 @@ LogFileSink& LogFileSink::operator=(LogFileSink&& other) noexcept {
         path_ = std::move(other.path_);
         fd_ = std::exchange(other.fd_, -1);
         bytes_written_ = std::exchange(other.bytes_written_, 0);
+        holding_back_ = std::exchange(other.holding_back_, false);
     }
     return *this;
 }
@@ -81,28 +83,36 @@ LogFileSink::~LogFileSink() {
     }
 }
 
-void LogFileSink::write_line(std::string_view terminated_line) {
-    if (bytes_written_ >= kLogRotationBytes) {
+LineOutcome LogFileSink::write_line(std::string_view terminated_line) {
+    if (fd_ < 0 || bytes_written_ >= kLogRotationBytes) {
         rotate();
     }
+    if (fd_ < 0 || bytes_written_ >= kLogRotationBytes) {
+        return std::exchange(holding_back_, true) ? LineOutcome::held_back : LineOutcome::stopped;
+    }
+    holding_back_ = false;
     if (write_all(fd_, terminated_line)) {
         bytes_written_ += terminated_line.size();
     }
+    return LineOutcome::written;
 }
 
 void LogFileSink::rotate() {
-    std::filesystem::path previous = path_;
-    previous += ".1";
-    // A failed move is ignored: the reopen below then continues the same file.
-    (void)::rename(path_.c_str(), previous.c_str());
-
-    const int fresh = open_for_append(path_);
-    if (fresh < 0) {
-        return;  // keep the old file and count; the next line tries again
+    if (fd_ >= 0) {
+        std::filesystem::path previous = path_;
+        previous += ".1";
+        // A failed move leaves the full file in place; the reopen below then finds it
+        // full and lines are held back.
+        (void)::rename(path_.c_str(), previous.c_str());
     }
-    ::close(fd_);
+    const int fresh = open_for_append(path_);
+    // Moved or not, the old file is full: nothing more goes into it.
+    if (fd_ >= 0) {
+        ::close(fd_);
+    }
     fd_ = fresh;
-    bytes_written_ = 0;
+    // The reopened file's own length: after a failed move it is the full file again.
+    bytes_written_ = fresh >= 0 ? length_of(fresh) : 0;
 }
 
 }  // namespace brindmoor::diag

@@ -181,6 +181,35 @@ TEST_F(BackupTest, AFailedRenameRemovesTheTemporaryFile) {
     EXPECT_TRUE(folder_names().empty());
 }
 
+TEST_F(BackupTest, BackupsAndTheirFolderAreTheUsersAlone) {
+    const ScopedUmask open_mask(0);
+    add_tone("One");
+    const std::string first = written_name(back_up());
+    EXPECT_EQ(permissions_of(dir() / first), kOwnerOnlyFile);
+    EXPECT_EQ(permissions_of(dir()), kOwnerOnlyFolder);
+
+    std::filesystem::permissions(dir(), kOpenFolder);  // as an earlier version left it
+    add_tone("Two");
+    const std::string second = written_name(back_up());
+    EXPECT_EQ(permissions_of(dir() / second), kOwnerOnlyFile);
+    EXPECT_EQ(permissions_of(dir()), kOwnerOnlyFolder);
+}
+
+TEST(FileBackupFiles, WritingNeverFollowsWhatIsAtTheName) {
+    TempFolder folder;
+    write_file(folder / "outside.json", "the user's own file");
+    std::filesystem::create_symlink(folder / "outside.json", folder / "planted.json.tmp");
+    write_file(folder / "stale.json.tmp", "left by a crash");
+    FileBackupFiles files;
+    for (const char* name : {"planted.json.tmp", "stale.json.tmp"}) {
+        ASSERT_TRUE(files.write_file(folder / name, "backup").has_value()) << name;
+        EXPECT_EQ(std::filesystem::symlink_status(folder / name).type(), std::filesystem::file_type::regular)
+            << name;
+        EXPECT_EQ(read_file(folder / name), "backup") << name;
+    }
+    EXPECT_EQ(read_file(folder / "outside.json"), "the user's own file");
+}
+
 TEST_F(BackupTest, EightThreadsBackingUpAChangingLibrary) {
     std::vector<std::thread> threads;
     std::mutex mutex;

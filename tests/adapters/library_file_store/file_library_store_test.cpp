@@ -13,6 +13,7 @@
 
 #include "adapters/library_file_store/file_io.hpp"
 #include "child_process.hpp"
+#include "support/sanitizers.hpp"
 #include "temp_folder.hpp"
 
 namespace brindmoor::adapters {
@@ -174,15 +175,8 @@ class FileThatCannotBeRead : public FileLibraryStoreTest, public ::testing::With
     }
 };
 
-// The sanitizers' own checks need free descriptors (they probe memory through a pipe).
-#ifdef __SANITIZE_ADDRESS__
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-
 TEST_P(FileThatCannotBeRead, StaysInPlaceAndSavesAreRefusedNamingIt) {
-    if (kSanitized && std::string_view(GetParam().what) == "no_descriptors_left") {
+    if (test::kSanitized && std::string_view(GetParam().what) == "no_descriptors_left") {
         GTEST_SKIP() << "a sanitized build cannot run without free descriptors";
     }
     const std::string content =
@@ -276,6 +270,71 @@ TEST_F(FileLibraryStoreTest, FolderThatCannotBeCreatedFailsWithoutWriting) {
     ASSERT_FALSE(saved.has_value());
     EXPECT_THAT(saved.error(), HasSubstr("(os error "));
     EXPECT_EQ(read_file(folder / "data"), "a file where a folder should be");
+}
+
+// What an earlier run, or someone else, left at the temporary file's name.
+struct LeftAtTemporaryName {
+    const char* what;
+    void (*leave)(const fs::path& temporary, const fs::path& outside);
+};
+
+class TemporaryNameTaken : public FileLibraryStoreTest,
+                           public ::testing::WithParamInterface<LeftAtTemporaryName> {};
+
+TEST_P(TemporaryNameTaken, SaveWritesAFreshFileAndNeverFollowsWhatIsThere) {
+    TempFolder elsewhere;
+    const fs::path outside = elsewhere / "outside.txt";
+    GetParam().leave(folder / "library.json.tmp", outside);
+    const bool outside_existed = fs::exists(outside);
+
+    auto store = store_at(path);
+    ASSERT_TRUE(store.save_library_document(one_tone()).has_value());
+    EXPECT_EQ(store_at(path).load_library_document(), one_tone());
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path)));
+    EXPECT_EQ(names_in_folder(), std::vector<std::string>{"library.json"});
+    if (outside_existed) {
+        EXPECT_EQ(read_file(outside), "the user's own file");
+    } else {
+        EXPECT_FALSE(fs::exists(outside)) << "nothing is created through a dangling link";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Leftovers, TemporaryNameTaken,
+    ::testing::Values(LeftAtTemporaryName{"StaleFileOfACrash",
+                                          [](const fs::path& temporary, const fs::path&) {
+                                              write_file(temporary, "{\"tones\": [");
+                                          }},
+                      LeftAtTemporaryName{"LinkToAFileOutside",
+                                          [](const fs::path& temporary, const fs::path& outside) {
+                                              write_file(outside, "the user's own file");
+                                              fs::create_symlink(outside, temporary);
+                                          }},
+                      LeftAtTemporaryName{"DanglingLink",
+                                          [](const fs::path& temporary, const fs::path& outside) {
+                                              fs::create_symlink(outside, temporary);
+                                          }}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(FileLibraryStoreTest, TheLibraryAndItsFolderAreTheUsersAlone) {
+    const testing::ScopedUmask open_mask(0);
+
+    const fs::path fresh = folder / "data" / "Brindmoor" / "library.json";
+    ASSERT_TRUE(store_at(fresh).save_library_document(one_tone()).has_value());
+    EXPECT_EQ(testing::permissions_of(fresh), testing::kOwnerOnlyFile);
+    EXPECT_EQ(testing::permissions_of(fresh.parent_path()), testing::kOwnerOnlyFolder);
+    EXPECT_EQ(testing::permissions_of(fresh.parent_path().parent_path()), testing::kOwnerOnlyFolder);
+
+    // As an earlier version left them: readable by everyone, and rewritten now.
+    const fs::path older = folder / "older";
+    fs::create_directory(older);
+    fs::permissions(older, testing::kOpenFolder);
+    write_file(older / "library.json", "{}");
+    fs::permissions(older / "library.json",
+                    testing::kOwnerOnlyFile | fs::perms::group_read | fs::perms::others_read);
+    ASSERT_TRUE(store_at(older / "library.json").save_library_document(one_tone()).has_value());
+    EXPECT_EQ(testing::permissions_of(older / "library.json"), testing::kOwnerOnlyFile);
+    EXPECT_EQ(testing::permissions_of(older), testing::kOwnerOnlyFolder);
 }
 
 TEST(UnreadableFileName, CarriesTheUtcStamp) {

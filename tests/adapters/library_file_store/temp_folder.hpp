@@ -1,5 +1,6 @@
 #pragma once
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -30,6 +31,31 @@ class TempFolder {
   private:
     std::filesystem::path path_;
 };
+
+// Sets the process's file mode mask while it lives, so the modes files get do not
+// depend on the caller's.
+class ScopedUmask {
+  public:
+    explicit ScopedUmask(mode_t mask) : saved_(::umask(mask)) {}
+    ~ScopedUmask() { ::umask(saved_); }
+    ScopedUmask(const ScopedUmask&) = delete;
+    ScopedUmask& operator=(const ScopedUmask&) = delete;
+
+  private:
+    mode_t saved_;
+};
+
+inline constexpr auto kOwnerOnlyFile =
+    std::filesystem::perms::owner_read | std::filesystem::perms::owner_write;
+inline constexpr auto kOwnerOnlyFolder = std::filesystem::perms::owner_all;
+// What an earlier version left: readable by everyone.
+inline constexpr auto kOpenFolder = std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                                    std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
+                                    std::filesystem::perms::others_exec;
+
+inline std::filesystem::perms permissions_of(const std::filesystem::path& path) {
+    return std::filesystem::status(path).permissions();
+}
 
 inline void write_file(const std::filesystem::path& path, std::string_view bytes) {
     std::ofstream(path, std::ios::binary) << bytes;

@@ -1,21 +1,21 @@
 #include "adapters/prefs/preferences_file.hpp"
 
-#include "durud/diag/diag.hpp"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
+#include "adapters/library_file_store/temp_folder.hpp"
+#include "durud/diag/diag.hpp"
+
 namespace brindmoor::adapters {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::HasSubstr;
+using ::testing::HasSubstr;
 
 std::string read_file(const fs::path& path) {
     std::ifstream file(path, std::ios::binary);
@@ -28,9 +28,9 @@ void write_file(const fs::path& path, std::string_view text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
-struct PreferencesFileFixture : testing::Test {
+struct PreferencesFileFixture : ::testing::Test {
     PreferencesFileFixture() {
-        std::string pattern = (fs::path(testing::TempDir()) / "prefs-XXXXXX").string();
+        std::string pattern = (fs::path(::testing::TempDir()) / "prefs-XXXXXX").string();
         folder = ::mkdtemp(pattern.data());
         path = folder / "preferences.json";
     }
@@ -85,6 +85,38 @@ TEST_F(PreferencesFileFixture, NewFileIsPrivateToTheUser) {
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
+TEST_F(PreferencesFileFixture, FileAndFolderAreTheUsersAloneAlsoWhereTheyWereOpen) {
+    const adapters::testing::ScopedUmask open_mask(0);
+    const auto nested = folder / "a" / "Brindmoor" / "preferences.json";
+    load_preferences(nested)->set("k", "v");
+    EXPECT_EQ(adapters::testing::permissions_of(nested.parent_path()), adapters::testing::kOwnerOnlyFolder);
+
+    const auto older = folder / "older";
+    fs::create_directory(older);
+    fs::permissions(older, adapters::testing::kOpenFolder);
+    write_file(older / "preferences.json", "{}");
+    fs::permissions(older / "preferences.json", fs::perms::owner_read | fs::perms::owner_write |
+                                                    fs::perms::group_read | fs::perms::others_read);
+    load_preferences(older / "preferences.json")->set("k", "v");
+    EXPECT_EQ(adapters::testing::permissions_of(older / "preferences.json"),
+              adapters::testing::kOwnerOnlyFile);
+    EXPECT_EQ(adapters::testing::permissions_of(older), adapters::testing::kOwnerOnlyFolder);
+}
+
+TEST_F(PreferencesFileFixture, APlantedTemporaryLinkIsNeverFollowed) {
+    const auto outside = folder / "outside.txt";
+    write_file(outside, "the user's own file");
+    fs::create_symlink(outside, folder / "preferences.json.tmp");
+    load_preferences(path)->set("k", "v");
+    EXPECT_EQ(read_file(outside), "the user's own file");
+    EXPECT_EQ(read_file(path), "{\n  \"k\": \"v\"\n}");
+    EXPECT_EQ(folder_entries(), (std::vector<fs::path>{"outside.txt", "preferences.json"}));
+
+    write_file(folder / "preferences.json.tmp", "left by a crash");
+    load_preferences(path)->set("k", "w");
+    EXPECT_EQ(read_file(path), "{\n  \"k\": \"w\"\n}");
+}
+
 TEST_F(PreferencesFileFixture, CreatesTheMissingFolderOnFirstWrite) {
     const auto nested = folder / "a" / "Brindmoor" / "preferences.json";
     load_preferences(nested)->set("k", "v");
@@ -116,7 +148,8 @@ struct UnusableCase {
     friend void PrintTo(const UnusableCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class UnusablePreferencesTest : public PreferencesFileFixture, public testing::WithParamInterface<UnusableCase> {};
+class UnusablePreferencesTest : public PreferencesFileFixture,
+                                public ::testing::WithParamInterface<UnusableCase> {};
 
 TEST_P(UnusablePreferencesTest, LoadsEmptyAndIsMovedAsideBeforeTheFirstWrite) {
     const auto& content = GetParam().content;
@@ -140,12 +173,12 @@ TEST_P(UnusablePreferencesTest, LoadsEmptyAndIsMovedAsideBeforeTheFirstWrite) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, UnusablePreferencesTest,
-                         testing::Values(UnusableCase{"NumberValue", "{\"a\":\"x\",\"n\":1}"},
-                                         UnusableCase{"ByteOrderMark", "\xEF\xBB\xBF{\"a\":\"x\"}"},
-                                         UnusableCase{"Array", "[\"a\"]"},
-                                         UnusableCase{"InvalidUtf8", "{\"a\":\"\xC3\"}"},
-                                         UnusableCase{"Truncated", "{\"a\":\"x"},
-                                         UnusableCase{"Empty", ""}),
+                         ::testing::Values(UnusableCase{"NumberValue", "{\"a\":\"x\",\"n\":1}"},
+                                           UnusableCase{"ByteOrderMark", "\xEF\xBB\xBF{\"a\":\"x\"}"},
+                                           UnusableCase{"Array", "[\"a\"]"},
+                                           UnusableCase{"InvalidUtf8", "{\"a\":\"\xC3\"}"},
+                                           UnusableCase{"Truncated", "{\"a\":\"x"},
+                                           UnusableCase{"Empty", ""}),
                          [](const auto& info) { return info.param.name; });
 
 }  // namespace

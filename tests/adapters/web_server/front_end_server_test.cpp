@@ -13,6 +13,7 @@
 #include <filesystem>
 
 #include "adapters/web_server/asset_fixture.hpp"
+#include "adapters/web_server/loopback_client.hpp"
 
 namespace brindmoor::adapters {
 namespace {
@@ -26,22 +27,11 @@ class FrontEndServerTest : public ::testing::Test {
     testing::AssetFixture fixture;
     std::shared_ptr<const AssetResolver> resolver =
         std::make_shared<AssetResolver>(fixture.table(), std::string("default-src 'self'"));
-
-    static http::response<http::string_body> get(const asio::ip::address& address, std::uint16_t port,
-                                                 std::string_view target) {
-        asio::io_context io;
-        tcp::socket socket(io);
-        socket.connect(tcp::endpoint(address, port));
-        http::request<http::empty_body> request(http::verb::get, target, 11);
-        request.set(http::field::host, "localhost");
-        request.keep_alive(false);
-        http::write(socket, request);
-        boost::beast::flat_buffer buffer;
-        http::response<http::string_body> response;
-        http::read(socket, buffer, response);
-        return response;
-    }
 };
+
+using testing::connect_to;
+using testing::get;
+using testing::local_host;
 
 TEST_F(FrontEndServerTest, ServesThePageAndFilesOnBothLoopbackAddresses) {
     auto server = FrontEndServer::start(resolver, 0);
@@ -76,6 +66,7 @@ TEST_F(FrontEndServerTest, ServesSeveralRequestsOnOneKeptAliveConnection) {
     boost::beast::flat_buffer buffer;
     for (const char* target : {"/", "/assets/index-efgh5678.css", "/library/"}) {
         http::request<http::empty_body> request(http::verb::get, target, 11);
+        request.set(http::field::host, local_host((*server)->port()));
         http::write(socket, request);
         http::response<http::string_body> response;
         http::read(socket, buffer, response);
@@ -103,6 +94,7 @@ TEST_F(FrontEndServerTest, KeepsItsSocketsOutOfChildProcesses) {
     tcp::socket client(io);
     client.connect(tcp::endpoint(asio::ip::address_v4::loopback(), (*server)->port()));
     http::request<http::empty_body> request(http::verb::get, "/", 11);
+    request.set(http::field::host, local_host((*server)->port()));
     http::write(client, request);
     boost::beast::flat_buffer buffer;
     http::response<http::string_body> response;
@@ -115,6 +107,98 @@ TEST_F(FrontEndServerTest, KeepsItsSocketsOutOfChildProcesses) {
         }
     }
     EXPECT_TRUE(added.empty()) << "listening or accepted sockets would leak into child processes";
+}
+
+TEST_F(FrontEndServerTest, AnswersNoPageToANameOfAnotherSite) {
+    auto server = FrontEndServer::start(resolver, 0);
+    ASSERT_TRUE(server.has_value()) << server.error();
+    const auto port = (*server)->port();
+    // A page of attacker.example whose name now resolves to 127.0.0.1 sends its own name.
+    const auto rebound = get(asio::ip::address_v4::loopback(), port, "/index.html",
+                             "attacker.example:" + std::to_string(port));
+    EXPECT_EQ(rebound.result(), http::status::misdirected_request);
+    EXPECT_TRUE(rebound.body().empty());
+    EXPECT_EQ(get(asio::ip::address_v4::loopback(), port, "/", "127.0.0.1:" + std::to_string(port)).result(),
+              http::status::ok);
+}
+
+TEST_F(FrontEndServerTest, HeadAnswersWithoutABodyAndTheConnectionGoesOn) {
+    auto server = FrontEndServer::start(resolver, 0);
+    ASSERT_TRUE(server.has_value()) << server.error();
+    asio::io_context io;
+    auto socket = connect_to(io, asio::ip::address_v4::loopback(), (*server)->port());
+    boost::beast::flat_buffer buffer;
+
+    http::request<http::empty_body> head(http::verb::head, "/", 11);
+    head.set(http::field::host, local_host((*server)->port()));
+    http::write(socket, head);
+    http::response_parser<http::string_body> head_answer;
+    head_answer.skip(true);  // a HEAD answer announces a length but carries no body
+    http::read(socket, buffer, head_answer);
+    EXPECT_EQ(head_answer.get().result(), http::status::ok);
+    EXPECT_EQ(head_answer.get()[http::field::content_length], std::to_string(testing::kPage.size()));
+
+    // Had the body been sent after all, this answer would be read from its bytes.
+    http::request<http::empty_body> next(http::verb::get, "/assets/index-abcd1234.js", 11);
+    next.set(http::field::host, local_host((*server)->port()));
+    http::write(socket, next);
+    http::response<http::string_body> script;
+    http::read(socket, buffer, script);
+    EXPECT_EQ(script.result(), http::status::ok);
+    EXPECT_EQ(script.body(), testing::kScript);
+}
+
+struct BodyCase {
+    const char* name;
+    http::verb method;
+    std::size_t body_bytes;
+    http::status status;
+};
+
+TEST_F(FrontEndServerTest, ARequestWithABodyIsAnsweredBeforeTheConnectionCloses) {
+    auto server = FrontEndServer::start(resolver, 0);
+    ASSERT_TRUE(server.has_value()) << server.error();
+    const BodyCase cases[] = {
+        {"small post", http::verb::post, 5, http::status::method_not_allowed},
+        {"large post", http::verb::post, 256 * 1024, http::status::method_not_allowed},
+        {"get with a body", http::verb::get, 100, http::status::payload_too_large},
+    };
+    for (const auto& c : cases) {
+        asio::io_context io;
+        auto socket = connect_to(io, asio::ip::address_v4::loopback(), (*server)->port());
+        http::request<http::string_body> request(c.method, "/index.html", 11);
+        request.set(http::field::host, local_host((*server)->port()));
+        request.body() = std::string(c.body_bytes, 'b');
+        request.prepare_payload();
+        http::write(socket, request);
+        boost::beast::flat_buffer buffer;
+        http::response<http::string_body> response;
+        boost::beast::error_code error;
+        http::read(socket, buffer, response, error);
+        ASSERT_FALSE(error) << c.name << ": " << error.message();
+        EXPECT_EQ(response.result(), c.status) << c.name;
+        EXPECT_FALSE(response.keep_alive()) << c.name;
+    }
+}
+
+TEST_F(FrontEndServerTest, BeyondItsConnectionLimitTheServerClosesTheLongestIdleAndAnswersThePage) {
+    constexpr std::size_t kLimit = 4;
+    constexpr std::size_t kIdle = 12;
+    FrontEndServerSettings settings;
+    settings.max_connections = kLimit;
+    auto server = FrontEndServer::start(resolver, 0, settings);
+    ASSERT_TRUE(server.has_value()) << server.error();
+    asio::io_context io;
+    std::vector<tcp::socket> idle;
+    for (std::size_t i = 0; i < kIdle; ++i)
+        idle.push_back(connect_to(io, asio::ip::address_v4::loopback(), (*server)->port()));
+
+    // Accepted in the order they connected, so the first ones make room for the later ones.
+    const auto deadline = std::chrono::steady_clock::now() + testing::kCloseDeadline;
+    for (std::size_t i = 0; i < kIdle - kLimit; ++i) {
+        EXPECT_TRUE(testing::closed_by_server(idle[i], deadline)) << "connection " << i;
+    }
+    EXPECT_EQ(get(asio::ip::address_v4::loopback(), (*server)->port(), "/").body(), testing::kPage);
 }
 
 TEST_F(FrontEndServerTest, AnswersServerErrorWhenNothingResolves) {

@@ -115,6 +115,24 @@ INSTANTIATE_TEST_SUITE_P(
                   "invalid type: string \"A\", expected struct ToneRefDto"},
         Rejection{"ui_log", R"({"tag":"t"})", "message", "command ui_log missing required key message"}));
 
+TEST_F(CommandFixture, ArgumentTextOverTheLimitIsRefusedUnread) {
+    register_states();
+    const std::string huge_name(32 * 1024 * 1024, 'n');
+    const auto answer = call("library_save_tone", R"({"name":")" + huge_name + R"(","payload":)" + tone +
+                                                      R"(,"sourceMetaId":""})");
+    ASSERT_FALSE(answer.has_value());
+    EXPECT_EQ(answer.error(),
+              "The call to library_save_tone was refused because its arguments are larger than 8 MiB.");
+    EXPECT_EQ(store->save_calls, 0u);
+
+    // Just within the limit, the call is read and runs.
+    const std::string prefix = R"({"tag":"t","message":")";
+    const std::string largest = prefix + std::string(kArgumentTextLimit - prefix.size() - 2, 'm') + "\"}";
+    ASSERT_EQ(largest.size(), kArgumentTextLimit);
+    EXPECT_TRUE(call("ui_log", largest).has_value());
+    EXPECT_FALSE(call("ui_log", largest + " ").has_value());
+}
+
 // Kinds whose commands land with later areas, read directly.
 struct KindCase {
     ArgKind kind;

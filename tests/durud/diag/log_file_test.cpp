@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -121,14 +123,78 @@ TEST_F(LogFileTest, SecondRotationReplacesThePreviousFile) {
     EXPECT_EQ(read_file(current()), "07:05:09.042 [app] second rotation\n");
 }
 
-TEST_F(LogFileTest, FailedMoveKeepsWritingToTheSameFile) {
+// The note the log keeps, once, when its file stops taking lines.
+constexpr std::string_view kStoppedNote = "[diag] log file is full and could not be rotated";
+
+std::size_t stopped_notes(const std::string& snapshot) {
+    std::size_t count = 0;
+    for (const auto& line : split_lines(snapshot)) count += line.find(kStoppedNote) != std::string::npos;
+    return count;
+}
+
+TEST_F(LogFileTest, FailedMoveHoldsLinesBackInsteadOfGrowingTheFullFile) {
     fs::create_directories(previous() / "blocker");  // a non-empty folder cannot be replaced by a file
     existing_log_of(kLogRotationBytes);
     open();
-    log.append("app", "still here", false);
+    log.append("app", "held back", false);
+    log.append("app", "held back too", false);
     EXPECT_TRUE(fs::is_directory(previous()));
-    EXPECT_EQ(fs::file_size(current()), kLogRotationBytes + kStampAndTag + 10 + 1);
-    EXPECT_TRUE(read_file(current()).ends_with("07:05:09.042 [app] still here\n"));
+    EXPECT_EQ(fs::file_size(current()), kLogRotationBytes);
+    const std::string kept = log.snapshot();
+    EXPECT_NE(kept.find("[app] held back too"), std::string::npos) << "the lines stay in memory";
+    EXPECT_EQ(stopped_notes(kept), 1u);
+
+    fs::remove_all(previous());
+    log.append("app", "rotated at last", false);
+    EXPECT_EQ(fs::file_size(previous()), kLogRotationBytes);
+    EXPECT_EQ(read_file(current()), "07:05:09.042 [app] rotated at last\n");
+}
+
+// Lets the process open no more files while it lives: the soft descriptor limit sits at
+// the lowest free descriptor.
+class NoFreeDescriptors {
+  public:
+    NoFreeDescriptors() {
+        ::getrlimit(RLIMIT_NOFILE, &saved_);
+        const int lowest_free = ::dup(0);
+        ::close(lowest_free);
+        const rlimit none{static_cast<rlim_t>(lowest_free), saved_.rlim_max};
+        EXPECT_EQ(::setrlimit(RLIMIT_NOFILE, &none), 0);
+    }
+    ~NoFreeDescriptors() { ::setrlimit(RLIMIT_NOFILE, &saved_); }
+    NoFreeDescriptors(const NoFreeDescriptors&) = delete;
+    NoFreeDescriptors& operator=(const NoFreeDescriptors&) = delete;
+
+  private:
+    rlimit saved_{};
+};
+
+TEST_F(LogFileTest, FailedReopenAfterTheMoveNeverWritesIntoTheMovedFile) {
+    existing_log_of(kLogRotationBytes);
+    open();
+    {
+        const NoFreeDescriptors exhausted;
+        log.append("app", "held back", false);
+    }
+    EXPECT_EQ(fs::file_size(previous()), kLogRotationBytes);
+    EXPECT_FALSE(fs::exists(current()));
+    EXPECT_NE(log.snapshot().find("[app] held back\n"), std::string::npos);
+    EXPECT_EQ(stopped_notes(log.snapshot()), 1u);
+
+    log.append("app", "fresh file", false);
+    EXPECT_EQ(fs::file_size(previous()), kLogRotationBytes);
+    EXPECT_EQ(read_file(current()), "07:05:09.042 [app] fresh file\n");
+}
+
+TEST_F(LogFileTest, StoppedFileIsToldOnStandardErrorOnce) {
+    fs::create_directories(previous() / "blocker");
+    existing_log_of(kLogRotationBytes);
+    std::string echoed;
+    DiagLog quiet{example_instant, [&](std::string_view line) { echoed += line; }};
+    ASSERT_TRUE(quiet.open_file(folder.path()).has_value());
+    for (int i = 0; i < 3; ++i) quiet.append("app", "held back", false);
+    EXPECT_EQ(stopped_notes(echoed), 1u);
+    EXPECT_EQ(split_lines(echoed).size(), 1u) << echoed;
 }
 
 TEST_F(LogFileTest, ReopeningMovesLaterLinesToTheNewFolder) {
