@@ -11,7 +11,10 @@ Both are launched and driven the same way, through WebKitWebDriver, so its
 cost falls on both sides. Prints medians and the ratios program / bare window;
 the targets are start <= 1.3 and memory <= 1.2.
 
-Usage (after tests/e2e/run_window_smoke has built build/automation):
+Usage, on a build that allows automation without the sanitizers' cost:
+  cmake -S . -B build/automation -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRINDMOOR_ALLOW_AUTOMATION=ON \\
+    -DBRINDMOOR_BUILD_TESTS=OFF -DBRINDMOOR_BUILD_BENCHMARKS=OFF
+  cmake --build build/automation --target brindmoor
   WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS=1 dbus-run-session -- \\
     xvfb-run -a -s "-screen 0 1280x1024x24" python3 bench/frontend/startup_memory.py [rounds]
 """

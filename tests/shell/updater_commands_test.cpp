@@ -1,5 +1,7 @@
 #include "shell/updater_commands.hpp"
 
+#include "shell/build_settings.hpp"
+
 #include <gtest/gtest.h>
 
 #include <boost/asio/io_context.hpp>
@@ -58,12 +60,12 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"Unreadable", "<html>", std::unexpected(std::string(updater::kCheckFailed))}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(UpdaterOptions, ComeFromTheConfigurationWithoutLoopbackHttpInOrdinaryBuilds) {
+TEST(UpdaterOptions, ComeFromTheConfigurationWithLoopbackHttpOnlyInTestBuilds) {
     const auto options = updater_options(config_for_tests(), "/opt/brindmoor/brindmoor");
     EXPECT_EQ(options.endpoint, "https://updates.example.com/releases/latest.json");
     EXPECT_EQ(options.current_version, "1.3.1");
     EXPECT_EQ(options.program, "/opt/brindmoor/brindmoor");
-    EXPECT_FALSE(options.allow_loopback_http);
+    EXPECT_EQ(options.allow_loopback_http, build_settings::test_hooks);
 }
 
 }  // namespace

@@ -1,0 +1,1 @@
+// Anchors a target whose only job is to compile the shared precompiled header.
