@@ -4,8 +4,9 @@
 #
 # Two headers are compiled, each by an anchor target: one for program code and one
 # for test programs (GoogleTest's compile definitions differ). Every C++ target of
-# the tree then reuses the one that fits it. GCC only: clang insists on identical
-# flags between a header and its users, and the fuzz build is small.
+# the tree then reuses the one that fits it. Debug builds with GCC only: clang insists
+# on identical flags between a header and its users, and in optimised builds the
+# header changes what GCC inlines, and with it which false warnings it gives.
 
 option(BRINDMOOR_PRECOMPILE_HEADERS "Share precompiled standard, Boost.Asio and GoogleTest headers" ON)
 
@@ -13,16 +14,6 @@ function(_brindmoor_pch_anchor name header)
   add_library(${name} OBJECT ${PROJECT_SOURCE_DIR}/cmake/precompiled/anchor.cpp)
   target_link_libraries(${name} PRIVATE ${ARGN})
   target_precompile_headers(${name} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${header}>)
-endfunction()
-
-function(_brindmoor_targets_below dir out)
-  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
-  get_property(children DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
-  foreach(child IN LISTS children)
-    _brindmoor_targets_below(${child} child_targets)
-    list(APPEND targets ${child_targets})
-  endforeach()
-  set(${out} ${targets} PARENT_SCOPE)
 endfunction()
 
 function(_brindmoor_links_gtest target out)
@@ -37,7 +28,8 @@ endfunction()
 
 # Call once, after every target is defined.
 function(brindmoor_share_precompiled_headers)
-  if(NOT BRINDMOOR_PRECOMPILE_HEADERS OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  if(NOT BRINDMOOR_PRECOMPILE_HEADERS OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU"
+     OR NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
     return()
   endif()
   _brindmoor_pch_anchor(brindmoor_pch_code ${PROJECT_SOURCE_DIR}/cmake/precompiled/code.hpp
@@ -47,7 +39,7 @@ function(brindmoor_share_precompiled_headers)
       brindmoor_options Boost::headers GTest::gmock)
   endif()
 
-  _brindmoor_targets_below(${PROJECT_SOURCE_DIR} targets)
+  brindmoor_targets_below(${PROJECT_SOURCE_DIR} targets)
   foreach(target IN LISTS targets)
     get_target_property(type ${target} TYPE)
     get_target_property(sources ${target} SOURCES)

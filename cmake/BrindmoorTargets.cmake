@@ -2,6 +2,10 @@
 
 add_library(brindmoor_options INTERFACE)
 target_compile_options(brindmoor_options INTERFACE -Wall -Wextra)
+# Every target compiles as the GTK and libsecret ones must (-pthread defines _REENTRANT),
+# so that all of them can share one precompiled header.
+target_compile_options(brindmoor_options INTERFACE -pthread)
+target_link_options(brindmoor_options INTERFACE -pthread)
 if(BRINDMOOR_WERROR)
   target_compile_options(brindmoor_options INTERFACE -Werror)
 endif()
@@ -13,8 +17,12 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND CMAKE_CXX_COMPILER_VERSION VERSION
     -Wno-builtin-macro-redefined -U__cpp_concepts -D__cpp_concepts=202002L)
 endif()
 if(BRINDMOOR_SANITIZE)
+  # Without the dynamic type check: it misreads the shared pointers of WebKit, which is
+  # built without type information, and its memory probe needs a free descriptor, so the
+  # tests that use up every descriptor could not run. AddressSanitizer still catches
+  # calls through freed or foreign objects.
   target_compile_options(brindmoor_options INTERFACE
-    -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+    -fsanitize=address,undefined -fno-sanitize=vptr -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   target_link_options(brindmoor_options INTERFACE -fsanitize=address,undefined)
 endif()
 
@@ -67,6 +75,35 @@ function(brindmoor_add_subdirectories)
   foreach(child IN LISTS children)
     if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${child} AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
       add_subdirectory(${child})
+    endif()
+  endforeach()
+endfunction()
+
+# Every target of the tree, for settings that apply to all of them once they are defined.
+function(brindmoor_targets_below dir out)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(children DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(child IN LISTS children)
+    brindmoor_targets_below(${child} child_targets)
+    list(APPEND targets ${child_targets})
+  endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+# In the sanitized build every program carries the sanitizers' run-time defaults.
+# Call once, after every target is defined.
+function(brindmoor_add_sanitizer_defaults)
+  if(NOT BRINDMOOR_SANITIZE)
+    return()
+  endif()
+  add_library(brindmoor_sanitizer_defaults OBJECT ${PROJECT_SOURCE_DIR}/cmake/sanitizers/defaults.cpp)
+  target_compile_definitions(brindmoor_sanitizer_defaults PRIVATE
+    BRINDMOOR_SANITIZERS_DIR="${PROJECT_SOURCE_DIR}/cmake/sanitizers")
+  brindmoor_targets_below(${PROJECT_SOURCE_DIR} targets)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "EXECUTABLE")
+      target_sources(${target} PRIVATE $<TARGET_OBJECTS:brindmoor_sanitizer_defaults>)
     endif()
   endforeach()
 endfunction()

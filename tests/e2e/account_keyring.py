@@ -24,7 +24,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 
 from fake_account_service import FakeAccountService  # noqa: E402
 from fake_content_service import FakeContentService  # noqa: E402
-from window_smoke import IMPLICIT_WAIT_MS, Driver, free_port  # noqa: E402
+from window_smoke import IMPLICIT_WAIT_MS, Driver, free_port, use_home  # noqa: E402
 
 EMAIL = "ada@example.com"
 PASSWORD = "correct horse"
@@ -164,11 +164,8 @@ def main():
     with tempfile.TemporaryDirectory(prefix="brindmoor-account-") as home, \
             FakeAccountService(EMAIL, PASSWORD) as account, \
             FakeContentService(account.holds_pg_token, tones=[LIKED], banks=[BANK]) as content:
-        os.environ.update(HOME=home, GSK_RENDERER="cairo", WEBKIT_DISABLE_COMPOSITING_MODE="1",
-                          BRINDMOOR_PG_USER_API_URL=account.base_url, BRINDMOOR_PG_CONTENT_API_URL=content.base_url,
-                          no_proxy="127.0.0.1,localhost")
-        for name in ("XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"):
-            os.environ.pop(name, None)
+        use_home(home, BRINDMOOR_PG_USER_API_URL=account.base_url,
+                 BRINDMOOR_PG_CONTENT_API_URL=content.base_url, no_proxy="127.0.0.1,localhost")
         with_program(program, sign_in)
         assert all(keyring_entries(key) == 1 for key in SECRET_KEYS), "the session is not in the keyring"
         with_program(program, restored_then_signed_out)

@@ -26,6 +26,7 @@ from fake_account_service import FakeAccountService  # noqa: E402
 from fake_agent_service import FakeAgentService  # noqa: E402
 from fake_content_service import FakeContentService  # noqa: E402
 from fake_conversation_service import FIRST_ID, FakeConversationService  # noqa: E402
+from window_smoke import use_home  # noqa: E402
 
 EMAIL = "grace@example.com"
 PASSWORD = "battery staple"
@@ -92,12 +93,9 @@ def main():
             FakeContentService(account.holds_pg_token) as content, \
             FakeAgentService(account.holds_pg_token, USER_ID, REPLY) as agent, \
             FakeConversationService(account.holds_pg_token) as conversations:
-        os.environ.update(HOME=home, GSK_RENDERER="cairo", WEBKIT_DISABLE_COMPOSITING_MODE="1",
-                          BRINDMOOR_PG_USER_API_URL=account.base_url, BRINDMOOR_PG_CONTENT_API_URL=content.base_url,
-                          BRINDMOOR_TEST_AGENT_URL=agent.hub_url, BRINDMOOR_WEB_API_URL=conversations.base_url,
-                          no_proxy="127.0.0.1,localhost")
-        for name in ("XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"):
-            os.environ.pop(name, None)
+        use_home(home, BRINDMOOR_PG_USER_API_URL=account.base_url,
+                 BRINDMOOR_PG_CONTENT_API_URL=content.base_url, BRINDMOOR_TEST_AGENT_URL=agent.hub_url,
+                 BRINDMOOR_WEB_API_URL=conversations.base_url, no_proxy="127.0.0.1,localhost")
         with_program(program, ask_the_assistant)
         check_services(agent, conversations)
 

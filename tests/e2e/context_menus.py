@@ -27,6 +27,7 @@ from account_keyring import TONE, invoke, wait_for_phase, wait_until, with_progr
 from fake_account_service import FakeAccountService  # noqa: E402
 from fake_content_service import FakeContentService  # noqa: E402
 from fake_conversation_service import FIRST_ID, FakeConversationService  # noqa: E402
+from window_smoke import use_home  # noqa: E402
 from x_input import XInput  # noqa: E402
 
 EMAIL = "ada@example.com"
@@ -125,11 +126,9 @@ def main():
             FakeContentService(account.holds_pg_token, tones=CATALOGUE) as content, \
             FakeConversationService(account.holds_pg_token) as conversations:
         conversations.conversations[FIRST_ID] = {"title": CONVERSATION, "messages": []}
-        os.environ.update(HOME=home, GSK_RENDERER="cairo", WEBKIT_DISABLE_COMPOSITING_MODE="1",
-                          BRINDMOOR_PG_USER_API_URL=account.base_url, BRINDMOOR_PG_CONTENT_API_URL=content.base_url,
-                          BRINDMOOR_WEB_API_URL=conversations.base_url, no_proxy="127.0.0.1,localhost")
-        for name in ("XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"):
-            os.environ.pop(name, None)
+        use_home(home, BRINDMOOR_PG_USER_API_URL=account.base_url,
+                 BRINDMOOR_PG_CONTENT_API_URL=content.base_url, BRINDMOOR_WEB_API_URL=conversations.base_url,
+                 no_proxy="127.0.0.1,localhost")
         with_program(program, lambda driver: check_menus(driver, conversations))
 
 

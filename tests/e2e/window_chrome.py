@@ -20,7 +20,7 @@ import tempfile
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from account_keyring import TONE, invoke, wait_until, wait_until_port_free, with_program  # noqa: E402
-from window_smoke import IMPLICIT_WAIT_MS  # noqa: E402
+from window_smoke import IMPLICIT_WAIT_MS, use_home  # noqa: E402
 from x_input import XInput, window_manager  # noqa: E402
 
 NARROW_WIDTH = 764
@@ -139,9 +139,7 @@ def welcome_shows_again(driver):
 def main():
     program = os.path.abspath(sys.argv[1])
     with tempfile.TemporaryDirectory(prefix="brindmoor-chrome-") as home, window_manager():
-        os.environ.update(HOME=home, GSK_RENDERER="cairo", WEBKIT_DISABLE_COMPOSITING_MODE="1")
-        for name in ("XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"):
-            os.environ.pop(name, None)
+        use_home(home)
         with_program(program, close_with_welcome_open)
         with_program(program, welcome_shows_again)
         with_program(program, with_everything_open)

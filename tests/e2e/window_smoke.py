@@ -136,11 +136,24 @@ def check_resize_event(driver):
     raise AssertionError("the page heard no window:resized event")
 
 
+# How the program under test draws under Xvfb: with cairo and without OpenGL (there is no
+# GPU, and the GL driver's start-up allocations would read as leaks in the sanitized build).
+WINDOW_ENVIRONMENT = {"GSK_RENDERER": "cairo", "WEBKIT_DISABLE_COMPOSITING_MODE": "1", "GDK_DEBUG": "gl-disable"}
+
+
+def use_home(home, **settings):
+    """Gives programs started from here a fresh HOME, none of the caller's XDG folders, the
+    window environment and the given settings."""
+    os.environ.update(HOME=home, **WINDOW_ENVIRONMENT, **settings)
+    for name in ("XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"):
+        os.environ.pop(name, None)
+
+
 def with_program_session(program, check):
     """Starts WebKitWebDriver, opens a session on the program under a temporary HOME and runs check(driver)."""
     with tempfile.TemporaryDirectory(prefix="brindmoor-smoke-") as home:
         environment = {k: v for k, v in os.environ.items() if not k.startswith("XDG_") or k == "XDG_RUNTIME_DIR"}
-        environment.update(HOME=home, GSK_RENDERER="cairo")
+        environment.update(HOME=home, **WINDOW_ENVIRONMENT)
         port = free_port()
         service = subprocess.Popen(["WebKitWebDriver", f"--port={port}"], env=environment)
         driver = Driver(port)

@@ -23,7 +23,7 @@ foreach(option IN ITEMS BRINDMOOR_ALLOW_AUTOMATION BRINDMOOR_TEST_HOOKS)
     execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE} -B ${SCRATCH}/refused ${common}
                             "-DCMAKE_BUILD_TYPE=${build_type}" -D${option}=ON
                     RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE errors)
-    if(status EQUAL 0 OR NOT errors MATCHES "only allowed in a[ \t\r\n]+Debug build")
+    if(status EQUAL 0 OR NOT errors MATCHES "only allowed in a[ \t\r\n]+Debug[ \t\r\n]+build")
       message(FATAL_ERROR "${option} was not refused in a '${build_type}' build (status ${status}): ${errors}")
     endif()
     file(REMOVE_RECURSE ${SCRATCH}/refused)

@@ -54,8 +54,9 @@ RequestHead head_of(const http::request_parser<http::empty_body>& parser) {
 }
 
 std::vector<std::string> loopback_hosts(std::uint16_t port) {
-    const std::string suffix = ":" + std::to_string(port);
-    return {"localhost" + suffix, "127.0.0.1" + suffix, "[::1]" + suffix};
+    std::vector<std::string> hosts{"localhost:", "127.0.0.1:", "[::1]:"};
+    for (auto& host : hosts) host += std::to_string(port);
+    return hosts;
 }
 
 http::response<http::string_body> answer_request(const AssetResolver& resolver, const RequestHead& request,

@@ -13,7 +13,6 @@
 
 #include "adapters/library_file_store/file_io.hpp"
 #include "child_process.hpp"
-#include "support/sanitizers.hpp"
 #include "temp_folder.hpp"
 
 namespace brindmoor::adapters {
@@ -176,9 +175,6 @@ class FileThatCannotBeRead : public FileLibraryStoreTest, public ::testing::With
 };
 
 TEST_P(FileThatCannotBeRead, StaysInPlaceAndSavesAreRefusedNamingIt) {
-    if (test::kSanitized && std::string_view(GetParam().what) == "no_descriptors_left") {
-        GTEST_SKIP() << "a sanitized build cannot run without free descriptors";
-    }
     const std::string content =
         R"({"tones":[],"categories":[],"sort":"name","seeded_default_categories":true})";
     write_file(path, content);

@@ -19,7 +19,6 @@
 #include "adapters/web_server/front_end_server.hpp"
 #include "adapters/web_server/loopback_client.hpp"
 #include "durud/diag/diag.hpp"
-#include "support/sanitizers.hpp"
 
 namespace brindmoor::adapters {
 namespace {
@@ -166,7 +165,6 @@ TEST(FrontEndServerUnderADescriptorLimit, StaysWithinItsDescriptorsAndKeepsAnswe
 }
 
 TEST(FrontEndServerUnderADescriptorLimit, FailedAcceptsNeitherSpinNorFloodTheLog) {
-    if (test::kSanitized) GTEST_SKIP() << "a sanitized build cannot run without free descriptors";
     FrontEndServerSettings settings;
     settings.accept_failure_log_interval = 1s;
     ServerInLimitedChild server(64, settings);
