@@ -266,5 +266,25 @@ TEST_P(EdgeLibraryTest, IsCurrentOnlyWhenItsBackupReadsBack) {
 INSTANTIATE_TEST_SUITE_P(Cases, EdgeLibraryTest, ::testing::ValuesIn(edge_library_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The newest backup is read a piece at a time; where the pieces end changes nothing.
+class PiecesTest : public BackupTest, public ::testing::WithParamInterface<std::size_t> {};
+
+TEST_P(PiecesTest, DecideAsTheWholeFile) {
+    InZone utc("UTC");
+    files->piece_bytes = GetParam();
+    LibraryDocument document;
+    document.categories = {{"c1", "Rock", "r.fill", "red", 6.0}};
+    document.tones = {tone("t1", "One"), tone("t2", "Two")};
+    open(document);
+    const std::string first = written_name(back_up());
+    EXPECT_EQ(back_up(), library::BackupOutcome(library::BackupUnchanged{}));
+    std::string text = read_file(dir() / first);
+    text[text.rfind("Two") + 2] = 'p';
+    write_file(dir() / first, text);
+    EXPECT_EQ(written_name(back_up()), "2025-03-09 17.04.31 (2).json");
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, PiecesTest, ::testing::Values(1, 2, 3, 5, 7, 13, 16, 17, 64, 4096));
+
 }  // namespace
 }  // namespace brindmoor::adapters::testing
