@@ -26,8 +26,7 @@ class BackupFiles {
     // The folder's entries in the order the system gives them; entries that cannot be
     // read are left out. A missing folder has none; a folder that exists but cannot be
     // read is an error.
-    virtual std::expected<std::vector<FolderEntry>, std::string> list_folder(
-        const std::filesystem::path& dir) = 0;
+    virtual std::expected<std::vector<FolderEntry>, std::string> list_folder(const std::filesystem::path& dir) = 0;
 
     // Whether something is at the path (its metadata can be read).
     virtual bool exists(const std::filesystem::path& path) = 0;
