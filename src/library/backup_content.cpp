@@ -31,10 +31,17 @@ std::optional<TransferTimeText> cloud_time_of(const UserTone& tone) {
 }  // namespace
 
 LibraryResult<BackupContent> BackupContent::take(LibraryController& controller) {
-    return controller.with_lock([](LockedLibrary& library) -> LibraryResult<BackupContent> {
-        const LibraryState& state = library.state();
-        return BackupContent(library.now(), state.tones.shared(), state.categories);
+    double now = 0.0;
+    std::vector<ToneList::Shared> tones;
+    std::vector<ToneCategory> categories;
+    const auto copied = controller.with_lock([&](LockedLibrary& library) -> LibraryResult<void> {
+        now = library.now();
+        tones = library.state().tones.shared();
+        categories = library.state().categories;
+        return {};
     });
+    if (!copied) return std::unexpected(copied.error());
+    return BackupContent(now, std::move(tones), std::move(categories));
 }
 
 BackupContent::BackupContent(double exported_at, std::vector<ToneList::Shared> tones,
