@@ -2,7 +2,8 @@
 // library through the library store in the same run; the "ratio" counter is the
 // operation's time over the save's. Written: a new backup file (the folder emptied
 // between rounds, untimed); unchanged: the test against an equal newest backup;
-// restore: reading, checking and committing a backup.
+// restore: reading, checking and committing a backup. The text of a backup alone is
+// timed too.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 
 #include "adapters/backup_store/file_backup_files.hpp"
 #include "adapters/library_file_store/file_library_store.hpp"
+#include "library/backup_content.hpp"
 #include "library/backups.hpp"
 #include "library/restore.hpp"
 #include "bench_sources.hpp"
@@ -115,5 +117,23 @@ void BM_Restore(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_Restore)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+// The text of a backup alone, taken out after every tone as the writer's file does.
+void BM_BackupText(benchmark::State& state) {
+    BackupBench bench;
+    const auto content = library::BackupContent::take(*bench.controller);
+    std::string text;
+    std::size_t size = 0;
+    for (auto _ : state) {
+        size = 0;
+        library::BackupContent::Text parts(*content, "2027-01-15T08:00:00Z", text);
+        do {
+            size += text.size();
+            text.clear();
+        } while (parts.next());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
+}
+BENCHMARK(BM_BackupText)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace

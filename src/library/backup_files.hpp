@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,9 +34,15 @@ class BackupFiles {
     // Creates the folder and its missing parents.
     virtual std::expected<void, std::string> create_folder(const std::filesystem::path& dir) = 0;
 
-    // Creates or replaces the file with `bytes`, flushed to disk.
+    // Handed the text produced so far; it may write it out and empty the buffer.
+    using TextDrain = std::function<void(std::string& text)>;
+    // Appends a file's whole text to the buffer, calling the drain between pieces.
+    using ProduceText = std::function<void(std::string& buffer, const TextDrain& drain)>;
+
+    // Creates or replaces the file with the text `produce` makes, written out piece by
+    // piece as it is made, and flushes it to disk.
     virtual std::expected<void, std::string> write_file(const std::filesystem::path& path,
-                                                        std::string_view bytes) = 0;
+                                                        const ProduceText& produce) = 0;
 
     // Renames within one folder, replacing a file of the new name.
     virtual std::expected<void, std::string> rename_file(const std::filesystem::path& from,
@@ -52,6 +59,15 @@ class BackupFiles {
     // all, and when reading fails.
     virtual std::optional<std::string> read_regular_file(const std::filesystem::path& path,
                                                          std::uint64_t max_bytes) = 0;
+
+    // Handed each piece of a file in order; false stops the reading.
+    using TakePiece = std::function<bool(std::string_view piece)>;
+
+    // The same file read a piece at a time, for a caller that needs no copy of the whole
+    // of it. True when every piece was read and taken; false when `take` stopped the
+    // reading, reading failed, or the file is not one read_regular_file reads.
+    virtual bool read_regular_file(const std::filesystem::path& path, std::uint64_t max_bytes,
+                                   const TakePiece& take) = 0;
 };
 
 }  // namespace brindmoor::library

@@ -8,7 +8,6 @@
 
 #include "library/backup_store.hpp"
 #include "library/library_controller.hpp"
-#include "library/transfer_document.hpp"
 
 namespace brindmoor::library {
 
@@ -27,10 +26,6 @@ struct BackupFailed {
     friend bool operator==(const BackupFailed&, const BackupFailed&) = default;
 };
 using BackupOutcome = std::variant<BackupWritten, BackupUnchanged, BackupFailed>;
-
-// The backup document of the library as it stands, taken under the library lock:
-// categories and tones in ascending order of id, "exportedAt" from the library's clock.
-LibraryResult<TransferDocument> backup_document(LibraryController& controller);
 
 // Backs the library up into the store's folder, named after `name_time` in local time.
 // Nothing is written when the library has no tones or equals the newest backup; old

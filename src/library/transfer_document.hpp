@@ -21,23 +21,27 @@ struct TransferCategory {
     friend bool operator==(const TransferCategory&, const TransferCategory&) = default;
 };
 
-// One tone in a backup; times are time texts (format_transfer_time). The category
-// travels by name.
-struct TransferTone {
-    std::optional<std::string> id;
-    std::string name;
-    std::string amp_dsp_id;
+// The fields of one tone in a backup, over the types that hold its texts and its
+// payload. Times are time texts (format_transfer_time); the category travels by name.
+template <class Text, class Payload>
+struct TransferToneFields {
+    std::optional<Text> id;
+    Text name;
+    Text amp_dsp_id;
     bool is_favorited = false;
-    std::string created_at;
-    std::string updated_at;
-    std::optional<std::string> category_name;
-    durud::DurudTonePayload payload;
-    std::optional<std::string> cloud_id;
-    std::optional<std::string> cloud_updated_at;
-    std::optional<std::string> source_meta_id;
+    Text created_at;
+    Text updated_at;
+    std::optional<Text> category_name;
+    Payload payload;
+    std::optional<Text> cloud_id;
+    std::optional<Text> cloud_updated_at;
+    std::optional<Text> source_meta_id;
 
-    friend bool operator==(const TransferTone&, const TransferTone&) = default;
+    friend bool operator==(const TransferToneFields&, const TransferToneFields&) = default;
 };
+
+// One tone in a backup.
+using TransferTone = TransferToneFields<std::string, durud::DurudTonePayload>;
 
 // A backup of the library: one JSON document per file.
 struct TransferDocument {

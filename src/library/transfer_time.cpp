@@ -1,5 +1,6 @@
 #include "library/transfer_time.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <limits>
@@ -13,19 +14,19 @@ namespace {
 
 constexpr std::int64_t seconds_per_day = 86400;
 
-void append_padded(std::string& out, std::uint64_t value, std::size_t width) {
-    const std::string digits = std::to_string(value);
-    if (digits.size() < width) out.append(width - digits.size(), '0');
-    out += digits;
+// Writes `value` with leading zeros up to `width` digits at `at`; answers the end.
+char* put_padded(char* at, std::uint64_t value, std::size_t width) {
+    char digits[20];
+    const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    const auto count = static_cast<std::size_t>(end - digits);
+    if (count < width) at = std::fill_n(at, width - count, '0');
+    return std::copy(static_cast<const char*>(digits), end, at);
 }
 
-void append_year(std::string& out, std::int64_t year) {
-    if (year < 0) {
-        out.push_back('-');
-        append_padded(out, 0 - static_cast<std::uint64_t>(year), 3);
-    } else {
-        append_padded(out, static_cast<std::uint64_t>(year), 4);
-    }
+char* put_year(char* at, std::int64_t year) {
+    if (year >= 0) return put_padded(at, static_cast<std::uint64_t>(year), 4);
+    *at++ = '-';
+    return put_padded(at, 0 - static_cast<std::uint64_t>(year), 3);
 }
 
 std::vector<std::string_view> split(std::string_view text, char separator) {
@@ -110,7 +111,7 @@ bool add_scaled(std::int64_t& total, std::int64_t count, std::int64_t unit) {
 
 }  // namespace
 
-std::string format_transfer_time(double seconds) {
+TransferTimeText::TransferTimeText(double seconds) {
     const std::int64_t whole = saturating_whole_seconds(seconds);
     std::int64_t days = whole / seconds_per_day;
     std::int64_t second_of_day = whole % seconds_per_day;
@@ -119,20 +120,32 @@ std::string format_transfer_time(double seconds) {
         days -= 1;
     }
     const CivilDate date = civil_from_days(days);
-    std::string out;
-    append_year(out, date.year);
-    out.push_back('-');
-    append_padded(out, date.month, 2);
-    out.push_back('-');
-    append_padded(out, date.day, 2);
-    out.push_back('T');
-    append_padded(out, static_cast<std::uint64_t>(second_of_day / 3600), 2);
-    out.push_back(':');
-    append_padded(out, static_cast<std::uint64_t>(second_of_day % 3600 / 60), 2);
-    out.push_back(':');
-    append_padded(out, static_cast<std::uint64_t>(second_of_day % 60), 2);
-    out.push_back('Z');
-    return out;
+    const auto of_day = static_cast<std::uint64_t>(second_of_day);
+    char* at = put_year(text_.data(), date.year);
+    *at++ = '-';
+    at = put_padded(at, date.month, 2);
+    *at++ = '-';
+    at = put_padded(at, date.day, 2);
+    *at++ = 'T';
+    at = put_padded(at, of_day / 3600, 2);
+    *at++ = ':';
+    at = put_padded(at, of_day % 3600 / 60, 2);
+    *at++ = ':';
+    at = put_padded(at, of_day % 60, 2);
+    *at++ = 'Z';
+    size_ = static_cast<std::size_t>(at - text_.data());
+}
+
+bool TransferTimeText::reads_back() const {
+    // Years 0 to 9999 give the 20 characters of YYYY-MM-DDTHH:MM:SSZ, which always read
+    // back; only a year beyond them (or before year 0, which never reads) needs the reader.
+    constexpr std::size_t four_digit_year_size = 20;
+    if (size_ == four_digit_year_size && text_[0] != '-') return true;
+    return parse_transfer_time(view()).has_value();
+}
+
+std::string format_transfer_time(double seconds) {
+    return std::string(TransferTimeText(seconds).view());
 }
 
 std::optional<double> parse_transfer_time(std::string_view text) {

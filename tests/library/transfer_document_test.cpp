@@ -133,6 +133,34 @@ TEST(WriteTransferDocument, WritesNoCategoriesOnOneLine) {
               "  \"version\": 1\n}");
 }
 
+// A payload's 32-bit numbers keep their own shortest digits, laid out by the document's
+// rule for doubles.
+TEST(WriteTransferDocument, WritesPayloadNumbersWithTheirShortestDigits) {
+    const std::pair<float, std::string_view> numbers[] = {
+        {0.0f, "0.0"},
+        {-0.0f, "-0.0"},
+        {0.1f, "0.1"},
+        {1.0f, "1.0"},
+        {-12.5f, "-12.5"},
+        {0.00001f, "0.00001"},
+        {0.000001f, "1e-6"},
+        {1e-45f, "1e-45"},
+        {16777216.0f, "16777216.0"},
+        {33554448.0f, "33554450.0"},  // 33554448 is not the shortest text of that float
+        {1e15f, "1000000000000000.0"},
+        {1e16f, "1e+16"},
+        {3.4028235e38f, "3.4028235e+38"},
+    };
+    for (const auto& [number, text] : numbers) {
+        TransferDocument document;
+        TransferTone tone;
+        tone.payload.bpm = number;
+        document.tones.push_back(tone);
+        const std::string written = write_transfer_document(document);
+        EXPECT_NE(written.find("\"bpm\": " + std::string(text) + ","), std::string::npos) << text;
+    }
+}
+
 TEST(ParseTransferDocument, ReadsBackWhatItWrites) {
     TransferDocument expected = golden_document();
     expected.tones[1].payload.bpm.reset();  // NaN is written as null

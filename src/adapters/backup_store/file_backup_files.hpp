@@ -14,13 +14,16 @@ class FileBackupFiles final : public library::BackupFiles {
         const std::filesystem::path& dir) override;
     bool exists(const std::filesystem::path& path) override;
     std::expected<void, std::string> create_folder(const std::filesystem::path& dir) override;
-    std::expected<void, std::string> write_file(const std::filesystem::path& path, std::string_view bytes) override;
+    std::expected<void, std::string> write_file(const std::filesystem::path& path,
+                                                const ProduceText& produce) override;
     std::expected<void, std::string> rename_file(const std::filesystem::path& from,
                                                  const std::filesystem::path& to) override;
     bool remove_file(const std::filesystem::path& path) override;
     std::optional<std::filesystem::path> resolve(const std::filesystem::path& path) override;
     std::optional<std::string> read_regular_file(const std::filesystem::path& path,
                                                  std::uint64_t max_bytes) override;
+    bool read_regular_file(const std::filesystem::path& path, std::uint64_t max_bytes,
+                           const TakePiece& take) override;
 };
 
 }  // namespace brindmoor::adapters

@@ -37,32 +37,12 @@ std::expected<void, std::string> write_all(int fd, std::string_view bytes) {
     return {};
 }
 
-// Creates `path` and fills it with what `produce` writes, taking the text out of
-// `buffer` whenever it holds a piece worth a system call; then flushes the file. Each
-// piece is handed to the disk as soon as it is written, so the disk works while the
-// rest of the text is produced and the final flush has little left to do.
+// Creates `path` and fills it with what `produce` writes (write_text_and_flush).
 std::expected<void, std::string> write_and_flush(const fs::path& path, std::string& buffer,
                                                  const ProduceText& produce) {
     FileDescriptor file(create_private_file(path));
     if (!file.valid()) return os_failure();
-    std::expected<void, std::string> written;
-    off64_t offset = 0;
-    const TextDrain drain = [&](std::string& text) {
-        if (text.size() < kWritePieceBytes) return;
-        if (written) written = write_all(file.get(), text);
-        if (written) {
-            // Only a request to start writing back; the fsync below is what makes it last.
-            ::sync_file_range(file.get(), offset, static_cast<off64_t>(text.size()), SYNC_FILE_RANGE_WRITE);
-            offset += static_cast<off64_t>(text.size());
-        }
-        text.clear();  // after a failure the rest is only thrown away
-    };
-    buffer.clear();
-    produce(buffer, drain);
-    if (written) written = write_all(file.get(), buffer);
-    buffer.clear();
-    if (!written) return written;
-    if (::fsync(file.get()) != 0) return os_failure();
+    if (auto written = write_text_and_flush(file.get(), buffer, produce); !written) return written;
     if (!file.close()) return os_failure();
     return {};
 }
@@ -82,6 +62,29 @@ std::string os_error_text(std::error_code error) {
         return error.message();
     }
     return error.message() + " (os error " + std::to_string(error.value()) + ")";
+}
+
+std::expected<void, std::string> write_text_and_flush(int fd, std::string& buffer,
+                                                      const ProduceText& produce) {
+    std::expected<void, std::string> written;
+    off64_t offset = 0;
+    const TextDrain drain = [&](std::string& text) {
+        if (text.size() < kWritePieceBytes) return;
+        if (written) written = write_all(fd, text);
+        if (written) {
+            // Only a request to start writing back; the fsync below is what makes it last.
+            ::sync_file_range(fd, offset, static_cast<off64_t>(text.size()), SYNC_FILE_RANGE_WRITE);
+            offset += static_cast<off64_t>(text.size());
+        }
+        text.clear();  // after a failure the rest is only thrown away
+    };
+    buffer.clear();
+    produce(buffer, drain);
+    if (written) written = write_all(fd, buffer);
+    buffer.clear();
+    if (!written) return written;
+    if (::fsync(fd) != 0) return os_failure();
+    return {};
 }
 
 std::expected<FileRead, std::string> read_whole_file(const fs::path& path) {

@@ -33,6 +33,13 @@ using ProduceText = std::function<void(std::string& buffer, const TextDrain& dra
 // How much text a drain lets gather before it writes it out.
 inline constexpr std::size_t kWritePieceBytes = 256 * 1024;
 
+// Fills the open file `fd` with the text `produce` makes, taking it out of `buffer`
+// (whose memory is reused) whenever it holds a piece worth a system call, and flushes
+// the file. Each piece is handed to the disk as soon as it is written, so the disk works
+// while the rest of the text is produced and the final flush has little left to do.
+std::expected<void, std::string> write_text_and_flush(int fd, std::string& buffer,
+                                                      const ProduceText& produce);
+
 // Replaces the file at `path` with the text `produce` makes, so that a crash or power
 // loss at any moment leaves either the old or the new content: the parent folders are
 // created (the file's own folder private, see make_private_folder), the text goes to a

@@ -144,6 +144,10 @@ constexpr std::array<CommandRow, 57> rows{{
     {"ui_log", task, {}, ui_log},
 }};
 
+static_assert(std::ranges::all_of(rows, [](const CommandRow& row) {
+    return row.arguments.size() <= kMostArguments;
+}));
+
 constexpr auto name_length = [](const CommandRow& row) { return row.name.size(); };
 constexpr std::size_t shortest_name = std::ranges::min(rows, {}, name_length).name.size();
 constexpr std::size_t longest_name = std::ranges::max(rows, {}, name_length).name.size();

@@ -5,6 +5,7 @@
 // reads, each in the order they are taken. The bodies are registered apart (one
 // file per command area); a row without a body answers "Command {name} not found".
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -42,6 +43,9 @@ struct ArgumentSlot {
     std::string_view key;
     ArgKind kind;
 };
+
+// No row reads more arguments.
+inline constexpr std::size_t kMostArguments = 6;
 
 struct CommandRow {
     std::string_view name;

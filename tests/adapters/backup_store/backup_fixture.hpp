@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,7 +18,7 @@
 namespace brindmoor::adapters::testing {
 
 // Real files, with writes or renames that fail on demand (a full disk, a rename the
-// system refuses).
+// system refuses), read in pieces as small as a test asks.
 class FailingBackupFiles final : public library::BackupFiles {
   public:
     std::expected<std::vector<library::FolderEntry>, std::string> list_folder(
@@ -28,10 +29,14 @@ class FailingBackupFiles final : public library::BackupFiles {
     std::expected<void, std::string> create_folder(const std::filesystem::path& dir) override {
         return real.create_folder(dir);
     }
-    std::expected<void, std::string> write_file(const std::filesystem::path& path, std::string_view bytes) override {
-        if (!disk_full) return real.write_file(path, bytes);
+    std::expected<void, std::string> write_file(const std::filesystem::path& path,
+                                                const ProduceText& produce) override {
+        if (!disk_full) return real.write_file(path, produce);
         // Like a full disk: part of the file is there.
-        (void)real.write_file(path, bytes.substr(0, bytes.size() / 2));
+        std::string text;
+        produce(text, [](std::string&) {});
+        (void)real.write_file(
+            path, [&](std::string& buffer, const TextDrain&) { buffer = text.substr(0, text.size() / 2); });
         return std::unexpected("No space left on device (os error 28)");
     }
     std::expected<void, std::string> rename_file(const std::filesystem::path& from,
@@ -47,10 +52,21 @@ class FailingBackupFiles final : public library::BackupFiles {
                                                  std::uint64_t max_bytes) override {
         return real.read_regular_file(path, max_bytes);
     }
+    bool read_regular_file(const std::filesystem::path& path, std::uint64_t max_bytes,
+                           const TakePiece& take) override {
+        return real.read_regular_file(path, max_bytes, [&](std::string_view piece) {
+            for (; piece.size() > piece_bytes; piece.remove_prefix(piece_bytes)) {
+                if (!take(piece.substr(0, piece_bytes))) return false;
+            }
+            return take(piece);
+        });
+    }
 
     FileBackupFiles real;
     bool disk_full = false;
     bool rename_fails = false;
+    // The largest piece a read in pieces hands on.
+    std::size_t piece_bytes = std::numeric_limits<std::size_t>::max();
 };
 
 // A library over an in-memory store and a backups folder in a fresh temporary folder.

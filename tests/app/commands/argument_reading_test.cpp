@@ -113,7 +113,32 @@ INSTANTIATE_TEST_SUITE_P(
                   "tone", "invalid type: integer `1`, expected a string"},
         Rejection{"library_add_recent", R"({"tone":"A"})", "tone",
                   "invalid type: string \"A\", expected struct ToneRefDto"},
-        Rejection{"ui_log", R"({"tag":"t"})", "message", "command ui_log missing required key message"}));
+        Rejection{"ui_log", R"({"tag":"t"})", "message", "command ui_log missing required key message"},
+        // A text that does not read whole as JSON has no keys at all, whatever it held.
+        Rejection{"durud_connect", R"({"deviceId":"AA",})", "deviceId",
+                  "command durud_connect missing required key deviceId"},
+        Rejection{"durud_connect", R"({"deviceId":"AA"} x)", "deviceId",
+                  "command durud_connect missing required key deviceId"},
+        Rejection{"durud_connect", R"({"deviceId":"AA","other":1e400})", "deviceId",
+                  "command durud_connect missing required key deviceId"},
+        Rejection{"durud_connect", R"({"other":[1,)", "deviceId",
+                  "command durud_connect missing required key deviceId"},
+        // Of a repeated key the last value counts.
+        Rejection{"durud_connect", R"({"deviceId":"AA","deviceId":5})", "deviceId",
+                  "invalid type: integer `5`, expected a string"}));
+
+TEST_F(CommandFixture, ArgumentsAreReadByTheirDecodedKeysAndTheLastOfARepeatedOne) {
+    register_states();
+    EXPECT_EQ(call("durud_send_parameter",
+                   R"( {"d\u0073pId":"Twin","index":1,"skip":{"a":[1,{"b":null}]},"value":0.5,"index":2} )"),
+              shell::CommandResult("null"));
+    const auto posted_now = posted();
+    ASSERT_EQ(posted_now.size(), 1u);
+    const auto& parameter = std::get<durud::command::SendParameter>(posted_now[0]);
+    EXPECT_EQ(parameter.dsp_id, "Twin");
+    EXPECT_EQ(parameter.index, 2u);
+    EXPECT_EQ(parameter.value, 0.5f);
+}
 
 TEST_F(CommandFixture, ArgumentTextOverTheLimitIsRefusedUnread) {
     register_states();
