@@ -202,7 +202,8 @@ TEST(FileBackupFiles, WritingNeverFollowsWhatIsAtTheName) {
     write_file(folder / "stale.json.tmp", "left by a crash");
     FileBackupFiles files;
     for (const char* name : {"planted.json.tmp", "stale.json.tmp"}) {
-        ASSERT_TRUE(files.write_file(folder / name, "backup").has_value()) << name;
+        const auto produce = [](std::string& buffer, const auto&) { buffer += "backup"; };
+        ASSERT_TRUE(files.write_file(folder / name, produce).has_value()) << name;
         EXPECT_EQ(std::filesystem::symlink_status(folder / name).type(), std::filesystem::file_type::regular)
             << name;
         EXPECT_EQ(read_file(folder / name), "backup") << name;
