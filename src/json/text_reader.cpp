@@ -3,7 +3,10 @@
 #include <bit>
 #include <cassert>
 #include <cstdint>
-#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "json/describe.hpp"
 #include "json/detail/number_scan.hpp"
@@ -42,23 +45,24 @@ Error TextReader::error(ErrorCode code, std::string text) const {
 }
 
 void TextReader::skip_whitespace() {
-    // Indented text is mostly a line break and a run of spaces: take the text eight bytes
-    // at a time and pass the spaces at the front of each in one step.
-    constexpr std::uint64_t eight_spaces = 0x2020202020202020ULL;
-    while (offset_ + sizeof eight_spaces <= text_.size()) {
-        std::uint64_t next;
-        std::memcpy(&next, text_.data() + offset_, sizeof next);
-        // Nonzero in the bytes that are not spaces, the first byte lowest.
-        std::uint64_t not_spaces = next ^ eight_spaces;
-        if constexpr (std::endian::native == std::endian::big) not_spaces = std::byteswap(not_spaces);
-        if (not_spaces == 0) {
-            offset_ += sizeof eight_spaces;
-            continue;
+#if defined(__SSE2__)
+    // Indented text is mostly a line break and a run of spaces: take the text sixteen
+    // bytes at a time and pass the whitespace at the front of each in one step.
+    constexpr std::size_t block = sizeof(__m128i);
+    while (offset_ + block <= text_.size()) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text_.data() + offset_));
+        const auto equal = [&](char c) { return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)); };
+        const __m128i whitespace =
+            _mm_or_si128(_mm_or_si128(equal(' '), equal('\n')), _mm_or_si128(equal('\r'), equal('\t')));
+        // One bit per byte that is not whitespace, the first byte lowest.
+        const auto others = static_cast<std::uint16_t>(~_mm_movemask_epi8(whitespace));
+        if (others != 0) {
+            offset_ += static_cast<std::size_t>(std::countr_zero(others));
+            return;
         }
-        offset_ += static_cast<std::size_t>(std::countr_zero(not_spaces)) / 8;
-        if (!is_whitespace(text_[offset_])) return;
-        ++offset_;
+        offset_ += block;
     }
+#endif
     while (offset_ < text_.size() && is_whitespace(text_[offset_])) ++offset_;
 }
 

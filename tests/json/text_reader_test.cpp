@@ -211,7 +211,7 @@ TEST(JsonTextReaderTest, KeysOfNestedObjectsLeaveTheOuterMembersWhole) {
 
 // Runs of white space of every length around the bulk step, and at the very end.
 TEST(JsonTextReaderTest, SkipsWhiteSpaceRunsOfAnyLength) {
-    for (const std::size_t run : {0u, 1u, 7u, 8u, 9u, 16u, 17u, 40u}) {
+    for (const std::size_t run : {0u, 1u, 7u, 8u, 9u, 15u, 16u, 17u, 31u, 32u, 33u, 40u}) {
         const std::string spaces(run, ' ');
         const std::string text = "{" + spaces + "\"k\"" + spaces + ":\n" + spaces + "\t[1," + spaces +
                                  "2]\r\n" + spaces + "}" + spaces;
@@ -231,8 +231,8 @@ TEST(JsonTextReaderTest, SkipsWhiteSpaceRunsOfAnyLength) {
 // the run at any place of the bulk step.
 TEST(JsonTextReaderTest, PassesOtherWhiteSpaceAnywhereInARun) {
     for (const char other : {'\t', '\n', '\r'}) {
-        for (std::size_t at = 0; at < 20; ++at) {
-            for (const std::size_t run : {at + 1, at + 7, at + 8, 24ul}) {
+        for (std::size_t at = 0; at < 36; ++at) {
+            for (const std::size_t run : {at + 1, at + 7, at + 8, at + 15, at + 16, 40ul}) {
                 std::string spaces(run, ' ');
                 spaces[at] = other;
                 const std::string text = "[" + spaces + "1," + spaces + "2" + spaces + "]";
@@ -241,6 +241,22 @@ TEST(JsonTextReaderTest, PassesOtherWhiteSpaceAnywhereInARun) {
                 ASSERT_TRUE(value.has_value()) << at << " in " << run << ": " << value.error().message();
                 EXPECT_EQ(to_compact_text(*value), "[1,2]") << at << " in " << run;
             }
+        }
+    }
+}
+
+// Bytes below a space that JSON does not count as white space end the run wherever they
+// stand in it, and the value there is refused.
+TEST(JsonTextReaderTest, StopsAtOtherControlBytesInARun) {
+    for (const char other : {'\f', '\v', '\0', '\x1F'}) {
+        for (const std::size_t at : {0ul, 5ul, 8ul, 15ul, 16ul, 17ul, 30ul}) {
+            std::string text = "[" + std::string(40, ' ') + "1]";
+            text[1 + at] = other;
+            TextReader reader(text);
+            const auto value = reader.read_value();
+            ASSERT_FALSE(value.has_value()) << at;
+            EXPECT_EQ(value.error().code, ErrorCode::expected_value) << at;
+            EXPECT_EQ(value.error().position.offset, 1 + at) << at;
         }
     }
 }
