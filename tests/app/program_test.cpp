@@ -6,15 +6,14 @@
 #include <sys/stat.h>
 
 #include <array>
-#include <boost/asio/connect.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
-#include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/http.hpp>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "adapters/web_server/loopback_client.hpp"
 #include "app/program_process.hpp"
 #include "app/x11_windows.hpp"
 
@@ -29,18 +28,7 @@ using testing::ProgramProcess;
 constexpr const char* kServedLine = "front end served on localhost port 14701";
 
 http::response<http::string_body> get(std::string_view target) {
-    asio::io_context io;
-    tcp::resolver resolver(io);
-    tcp::socket socket(io);
-    asio::connect(socket, resolver.resolve("localhost", "14701"));
-    http::request<http::empty_body> request(http::verb::get, target, 11);
-    request.set(http::field::host, "localhost:14701");
-    request.keep_alive(false);
-    http::write(socket, request);
-    boost::beast::flat_buffer buffer;
-    http::response<http::string_body> response;
-    http::read(socket, buffer, response);
-    return response;
+    return adapters::testing::get(asio::ip::address_v4::loopback(), 14701, target);
 }
 
 std::string sha256_base64(std::string_view bytes) {
