@@ -16,37 +16,36 @@ namespace {
 
 constexpr std::chrono::seconds kServiceTimeout{15};
 
-std::shared_ptr<core::HttpExchange> service_client() {
-    return std::make_shared<adapters::CurlHttpClient>(adapters::HttpClientSettings{.timeout = kServiceTimeout});
+std::shared_ptr<core::HttpExchange> service_client(runtime::Runtime& runtime) {
+    return adapters::open_http_client(runtime, adapters::HttpClientSettings{.timeout = kServiceTimeout});
 }
 
 }  // namespace
 
-std::shared_ptr<toneharbor::AuthController> start_account(const boost::asio::any_io_executor& runtime,
+std::shared_ptr<toneharbor::AuthController> start_account(runtime::Runtime& runtime,
                                                           shell::StateRegistry& states, shell::EventEmitter& events,
                                                           std::shared_ptr<core::Preferences> preferences,
                                                           core::ServiceTokenProvider& service_tokens,
                                                           const std::string& identifier) {
     auto port = std::make_shared<adapters::PgAuthClient>(
-        service_client(),
+        service_client(runtime),
         base_url_override("BRINDMOOR_PG_USER_API_URL", adapters::default_pg_user_api_origin()),
         adapters::oauth_client_settings());
     auto auth = toneharbor::new_auth_controller(std::move(port), std::make_shared<adapters::KeychainStore>(identifier),
                                                 std::move(preferences), std::make_shared<adapters::SystemClock>());
     states.manage(auth);
-    forward_pg_auth(runtime, events, auth);
+    forward_pg_auth(runtime.executor(), events, auth);
     service_tokens.wire([auth] { return auth->valid_pg_token(); }, [auth] { return auth->force_refresh_pg_token(); });
     return auth;
 }
 
-void spawn_restore_session(const boost::asio::any_io_executor& runtime,
-                           std::shared_ptr<toneharbor::AuthController> auth) {
-    runtime::spawn(runtime, "restore_session", [auth = std::move(auth)] { return auth->restore_session(); });
+void spawn_restore_session(runtime::Runtime& runtime, std::shared_ptr<toneharbor::AuthController> auth) {
+    runtime::spawn(runtime.executor(), "restore_session", [auth = std::move(auth)] { return auth->restore_session(); });
 }
 
-void register_toneharbor(shell::StateRegistry& states) {
+void register_toneharbor(runtime::Runtime& runtime, shell::StateRegistry& states) {
     std::shared_ptr<toneharbor::ToneHarborPort> port = std::make_shared<adapters::ToneharborHttp>(
-        service_client(),
+        service_client(runtime),
         base_url_override("BRINDMOOR_PG_CONTENT_API_URL", adapters::default_pg_content_api_origin()));
     states.manage(std::move(port));
 }

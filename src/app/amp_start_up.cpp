@@ -11,8 +11,12 @@
 
 namespace brindmoor::app {
 
-CentralOpener bluez_central_opener() {
-    return [] { return adapters::bluez::open_bluez_central(); };
+CentralOpener bluez_central_opener(runtime::Runtime& runtime) {
+    return [&runtime] {
+        auto bus = adapters::bluez::BusThread::open_system_bus();
+        runtime.close_on_shutdown(bus);
+        return adapters::bluez::open_bluez_central(std::move(bus));
+    };
 }
 
 durud::SessionHandle start_amp_session(runtime::Runtime& runtime,

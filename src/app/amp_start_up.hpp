@@ -14,13 +14,14 @@
 
 namespace brindmoor::app {
 
-// Opens the platform's Bluetooth LE central: BlueZ on the system bus.
+// Opens the platform's Bluetooth LE central: BlueZ on the system bus, whose thread
+// `runtime` closes when it shuts down.
 using CentralOpener = std::function<std::shared_ptr<adapters::BleCentral>()>;
-CentralOpener bluez_central_opener();
+CentralOpener bluez_central_opener(runtime::Runtime& runtime);
 
 // Never waits and cannot fail; the returned handle is the state object `durud`.
 durud::SessionHandle start_amp_session(runtime::Runtime& runtime,
                                        std::shared_ptr<core::Preferences> preferences,
-                                       CentralOpener open_central = bluez_central_opener());
+                                       CentralOpener open_central);
 
 }  // namespace brindmoor::app

@@ -98,18 +98,18 @@ std::expected<void, std::string> setup(shell::DesktopApp& app, SetupContext& con
     const std::filesystem::path data_dir = resolve_data_dir(app.config().identifier);
     auto preferences = adapters::load_preferences(data_dir / "preferences.json");
 
-    auto auth = start_account(context.runtime.executor(), app.state(), app.events(), preferences,
+    auto auth = start_account(context.runtime, app.state(), app.events(), preferences,
                               *context.service_tokens, app.config().identifier);
     start_tone_assistant(app.state(), app.events(),
                          {.runtime = context.runtime.executor(),
                           .timers = context.runtime.timers(),
-                          .http = adapters::new_mellix_http_client(),
+                          .http = adapters::new_mellix_http_client(context.runtime),
                           .service_tokens = context.service_tokens,
                           .user_id = [auth] { return auth->read_auth_state().userId; },
                           .web_service_base_url = web_service_base_url(),
                           .agent_hub_url = agent_hub_url()});
-    spawn_restore_session(context.runtime.executor(), auth);
-    register_toneharbor(app.state());
+    spawn_restore_session(context.runtime, auth);
+    register_toneharbor(context.runtime, app.state());
 
     auto library = open_library(app.state(), data_dir);
     forward_library_status(context.runtime.executor(), app.events(), library);

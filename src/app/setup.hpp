@@ -18,7 +18,7 @@ namespace brindmoor::app {
 struct SetupContext {
     runtime::Runtime& runtime;
     AmpExit& amp_exit;
-    CentralOpener open_central = bluez_central_opener();
+    CentralOpener open_central = bluez_central_opener(runtime);
     // Wired to the Parrow Gate sign-in once the account controller exists.
     std::shared_ptr<core::ServiceTokenProvider> service_tokens = std::make_shared<core::ServiceTokenProvider>();
 };

@@ -23,6 +23,19 @@ boost::asio::strand<boost::asio::any_io_executor> Runtime::make_strand() {
     return boost::asio::make_strand(executor());
 }
 
+void Runtime::close_on_shutdown(std::weak_ptr<Closable> component) {
+    {
+        const std::lock_guard lock(closables_mutex_);
+        if (!shut_down_) {
+            // Components come and go (a Bluetooth bring-up opens one per attempt): forget the gone.
+            std::erase_if(closables_, [](const auto& held) { return held.expired(); });
+            closables_.push_back(std::move(component));
+            return;
+        }
+    }
+    if (auto open = component.lock()) open->close();
+}
+
 void Runtime::shutdown() {
     keep_running_.reset();
     context_.stop();
@@ -30,6 +43,15 @@ void Runtime::shutdown() {
         if (worker.joinable()) worker.join();
     }
     workers_.clear();
+    std::vector<std::weak_ptr<Closable>> closing;
+    {
+        const std::lock_guard lock(closables_mutex_);
+        shut_down_ = true;
+        closing.swap(closables_);
+    }
+    for (auto held = closing.rbegin(); held != closing.rend(); ++held) {
+        if (auto open = held->lock()) open->close();
+    }
     blocking_.join();
 }
 

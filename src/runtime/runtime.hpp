@@ -8,11 +8,14 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/strand.hpp>
 #include <cstddef>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <thread>
 #include <vector>
 
 #include "runtime/blocking_pool.hpp"
+#include "runtime/closable.hpp"
 #include "runtime/steady_timer_service.hpp"
 
 namespace brindmoor::runtime {
@@ -38,8 +41,13 @@ class Runtime {
     BlockingPool& blocking() { return blocking_; }
     TimerService& timers() { return timers_; }
 
-    // Stops the workers (pending tasks are abandoned) and joins every thread. Idempotent; must not
-    // be called from a worker thread.
+    // Closes `component` on shutdown, after the workers and before the blocking pool. Held weakly:
+    // a component that has gone needs no closing. Once shut down, closes it at once.
+    void close_on_shutdown(std::weak_ptr<Closable> component);
+
+    // Stops the workers (pending tasks are abandoned), closes the components that resume tasks and
+    // joins every thread, so nothing resumes a task any more. The abandoned tasks are destroyed
+    // with the runtime. Idempotent; must not be called from a worker thread.
     void shutdown();
 
   private:
@@ -48,6 +56,9 @@ class Runtime {
     BlockingPool blocking_;
     SteadyTimerService timers_;
     std::vector<std::thread> workers_;
+    std::mutex closables_mutex_;
+    std::vector<std::weak_ptr<Closable>> closables_;  // guarded by closables_mutex_
+    bool shut_down_ = false;                          // guarded by closables_mutex_
 };
 
 }  // namespace brindmoor::runtime

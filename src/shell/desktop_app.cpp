@@ -4,6 +4,7 @@
 
 #include "durud/diag/diag.hpp"
 #include "shell/gobject_ref.hpp"
+#include "shell/main_thread.hpp"
 #include "shell/window_plugin.hpp"
 
 namespace brindmoor::shell {
@@ -43,7 +44,10 @@ int DesktopApp::run(int argc, char** argv, AppHooks hooks) {
     g_signal_connect(application_, "activate", G_CALLBACK(&DesktopApp::on_activate), this);
     g_signal_connect(application_, "open", G_CALLBACK(&DesktopApp::on_open), this);
     g_signal_connect(application_, "shutdown", G_CALLBACK(&DesktopApp::on_shutdown), this);
+    main_thread::open();
     const int status = g_application_run(G_APPLICATION(application_), argc, argv);
+    // A start that only handed its links on never shut a loop down.
+    main_thread::close();
     return status != 0 ? status : exit_status_;
 }
 
@@ -140,6 +144,7 @@ void DesktopApp::ensure_ready() {
 void DesktopApp::on_shutdown(GApplication*, gpointer self) {
     auto& app = *static_cast<DesktopApp*>(self);
     app.ending_ = true;
+    main_thread::close();
     if (app.hooks_.on_run_event) app.hooks_.on_run_event(app, RunEvent::exit);
 }
 

@@ -9,6 +9,7 @@
 
 #include "shell/chosen_file.hpp"
 #include "shell/gobject_ref.hpp"
+#include "shell/main_thread.hpp"
 
 namespace brindmoor::shell {
 namespace {
@@ -73,13 +74,9 @@ asio::awaitable<PickedFile> pick_file(OpenFileRequest request) {
                                     (*shared_handler)(std::move(result));
                                 });
                             }});
-            g_main_context_invoke_full(
-                nullptr, G_PRIORITY_DEFAULT,
-                [](gpointer data) -> gboolean {
-                    show_dialog(std::unique_ptr<PendingPick>(static_cast<PendingPick*>(data)));
-                    return G_SOURCE_REMOVE;
-                },
-                pending.release(), nullptr);
+            // Once the shell's loop has ended the dialog never shows and its task waits
+            // until the runtime abandons it.
+            main_thread::post([pending = std::move(pending)]() mutable { show_dialog(std::move(pending)); });
         },
         asio::use_awaitable, std::move(request));
 }

@@ -2,6 +2,7 @@
 
 #include "durud/diag/diag.hpp"
 #include "shell/gobject_ref.hpp"
+#include "shell/main_thread.hpp"
 
 namespace brindmoor::shell {
 namespace {
@@ -50,16 +51,10 @@ void send(const PendingReply& pending) {
     webkit_script_message_reply_return_value(pending.reply, answer.get());
 }
 
-// Hands an answer from any thread to the main thread, where the reply is sent.
+// Hands an answer from any thread to the main thread, where the reply is sent; once
+// the shell's loop has ended, the page is gone and the answer is dropped.
 void send_on_main_thread(std::shared_ptr<PendingReply> pending) {
-    using Holder = std::shared_ptr<PendingReply>;
-    g_main_context_invoke_full(
-        nullptr, G_PRIORITY_DEFAULT,
-        [](gpointer data) -> gboolean {
-            send(**static_cast<Holder*>(data));
-            return G_SOURCE_REMOVE;
-        },
-        new Holder(std::move(pending)), [](gpointer data) { delete static_cast<Holder*>(data); });
+    main_thread::post([pending = std::move(pending)] { send(*pending); });
 }
 
 // The call's arguments as JSON text: "{}" when the page sent none. Any JSON value

@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "shell/main_thread.hpp"
+
 namespace brindmoor::shell {
 
 // Shared with deliveries still queued on the main loop, so the emitter may go
@@ -62,14 +64,9 @@ void WebViewEventEmitter::attach(WebKitWebView* view, std::string window_label) 
 }
 
 void WebViewEventEmitter::emit(std::string_view event, std::string payload_json) {
-    auto* delivery = new Delivery{target_, std::string(event), std::move(payload_json)};
-    g_main_context_invoke_full(
-        nullptr, G_PRIORITY_DEFAULT,
-        [](gpointer data) -> gboolean {
-            deliver(*static_cast<Delivery*>(data));
-            return G_SOURCE_REMOVE;
-        },
-        delivery, [](gpointer data) { delete static_cast<Delivery*>(data); });
+    main_thread::post([delivery = Delivery{target_, std::string(event), std::move(payload_json)}] {
+        deliver(delivery);
+    });
 }
 
 }  // namespace brindmoor::shell

@@ -8,7 +8,9 @@
 #include <boost/asio/use_future.hpp>
 #include <future>
 #include <set>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "runtime/unbounded_queue.hpp"
 
@@ -73,6 +75,37 @@ TEST(Runtime, ShutdownAbandonsWaitingTasksWithoutLeaks) {
     }
     EXPECT_EQ(tx.send(1), std::unexpected(SendError::no_receiver))
         << "the abandoned task released its receiver";
+}
+
+// Records its closing in a shared log.
+class LoggedClosable final : public Closable {
+  public:
+    LoggedClosable(std::string name, std::vector<std::string>& log) : name_(std::move(name)), log_(log) {}
+    void close() override { log_.push_back(name_); }
+
+  private:
+    std::string name_;
+    std::vector<std::string>& log_;
+};
+
+TEST(Runtime, ShutdownClosesTheComponentsStillThereNewestFirst) {
+    std::vector<std::string> closed;
+    Runtime runtime({.worker_threads = 2, .blocking_threads = 1});
+    auto first = std::make_shared<LoggedClosable>("first", closed);
+    auto gone = std::make_shared<LoggedClosable>("gone", closed);
+    auto last = std::make_shared<LoggedClosable>("last", closed);
+    runtime.close_on_shutdown(first);
+    runtime.close_on_shutdown(gone);
+    runtime.close_on_shutdown(last);
+    gone.reset();
+    runtime.shutdown();
+    EXPECT_EQ(closed, (std::vector<std::string>{"last", "first"}));
+
+    auto late = std::make_shared<LoggedClosable>("late", closed);
+    runtime.close_on_shutdown(late);
+    EXPECT_EQ(closed.back(), "late") << "a component registered after the shutdown is closed at once";
+    runtime.shutdown();
+    EXPECT_EQ(closed.size(), 3u) << "a second shutdown closes nothing again";
 }
 
 }  // namespace

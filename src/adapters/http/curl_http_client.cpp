@@ -69,6 +69,16 @@ CurlHttpClient::CurlHttpClient(HttpClientSettings settings)
 
 CurlHttpClient::~CurlHttpClient() = default;
 
+void CurlHttpClient::close() {
+    loop_->close();
+}
+
+std::shared_ptr<CurlHttpClient> open_http_client(runtime::Runtime& runtime, HttpClientSettings settings) {
+    auto client = std::make_shared<CurlHttpClient>(settings);
+    runtime.close_on_shutdown(client);
+    return client;
+}
+
 asio::awaitable<HttpOutcome> CurlHttpClient::send(core::HttpRequest request) {
     return asio::async_initiate<const asio::use_awaitable_t<>&, void(HttpOutcome)>(StartTransfer{*this},
                                                                                    asio::use_awaitable,

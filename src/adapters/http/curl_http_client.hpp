@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/http_exchange.hpp"
+#include "runtime/closable.hpp"
+#include "runtime/runtime.hpp"
 
 #include <chrono>
 #include <cstddef>
@@ -35,9 +37,10 @@ struct HttpClientSettings {
 // All exchanges run at the same time on one thread of the client's own, and each
 // time-out counts from its send. The awaiting task resumes on its own executor.
 // Cancelling a send (its cancellation slot) ends the transfer and closes its
-// connection. Destroying the client fails the exchanges still running and waits for
-// its thread, so it must outlive every send it started.
-class CurlHttpClient final : public core::HttpExchange {
+// connection. Closing or destroying the client fails the exchanges still running and
+// waits for its thread, so it must outlive every send it started; a client whose
+// tasks run on a runtime is closed by that runtime (open_http_client).
+class CurlHttpClient final : public core::HttpExchange, public runtime::Closable {
 public:
     explicit CurlHttpClient(HttpClientSettings settings = {});
     ~CurlHttpClient() override;
@@ -46,11 +49,17 @@ public:
 
     boost::asio::awaitable<std::expected<core::HttpResponse, std::string>> send(core::HttpRequest request) override;
 
+    // Later sends fail with "the HTTPS client was closed".
+    void close() override;
+
 private:
     struct StartTransfer;
 
     HttpClientSettings settings_;
     std::unique_ptr<detail::TransferLoop> loop_;
 };
+
+// A client that `runtime` closes when it shuts down, before its tasks' executor ends.
+std::shared_ptr<CurlHttpClient> open_http_client(runtime::Runtime& runtime, HttpClientSettings settings = {});
 
 }  // namespace brindmoor::adapters

@@ -85,8 +85,13 @@ TransferLoop::TransferLoop()
       thread_([this] { run(); }) {}
 
 TransferLoop::~TransferLoop() {
+    close();
+}
+
+void TransferLoop::close() {
     mailbox_->request_close();
-    thread_.join();
+    const std::lock_guard lock(closing_);
+    if (thread_.joinable()) thread_.join();
 }
 
 void TransferLoop::start(TransferId id, std::unique_ptr<Transfer> transfer, Completion complete) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -34,7 +35,7 @@ class Mailbox;
 class TransferLoop {
 public:
     TransferLoop();
-    // Ends every transfer still running with a failure, then waits for the thread.
+    // Closes the loop as close() does.
     ~TransferLoop();
     TransferLoop(const TransferLoop&) = delete;
     TransferLoop& operator=(const TransferLoop&) = delete;
@@ -49,6 +50,10 @@ public:
     // or the loop is gone; then it does nothing.
     std::function<void()> canceller(TransferId id) const;
 
+    // Ends every transfer still running with a failure and waits for the thread; later
+    // transfers fail at once. Idempotent; not on the loop's own thread.
+    void close();
+
 private:
     void run();
     void add(RunningTransfer arrival);
@@ -60,6 +65,7 @@ private:
     std::shared_ptr<Mailbox> mailbox_;
     std::vector<RunningTransfer> running_;  // the loop thread's alone
     std::atomic<TransferId> next_id_{1};
+    std::mutex closing_;  // one close joins the thread
     std::thread thread_;
 };
 

@@ -31,8 +31,8 @@ boost::asio::awaitable<std::expected<mellix::HttpResponse, mellix::HttpTransport
     co_return mellix::HttpResponse{.status = response->status, .body = std::move(response->body)};
 }
 
-std::shared_ptr<MellixHttp> new_mellix_http_client() {
-    return std::make_shared<MellixHttp>(std::make_shared<CurlHttpClient>(HttpClientSettings{.timeout = MellixHttp::kExchangeLimit}));
+std::shared_ptr<MellixHttp> new_mellix_http_client(runtime::Runtime& runtime) {
+    return std::make_shared<MellixHttp>(open_http_client(runtime, HttpClientSettings{.timeout = MellixHttp::kExchangeLimit}));
 }
 
 }  // namespace brindmoor::adapters

@@ -9,6 +9,7 @@
 
 #include "core/http_exchange.hpp"
 #include "mellix/port.hpp"
+#include "runtime/runtime.hpp"
 
 namespace brindmoor::adapters {
 
@@ -27,7 +28,7 @@ class MellixHttp final : public mellix::HttpPort {
     std::chrono::milliseconds limit_;
 };
 
-// The port on a new HTTPS client of its own.
-std::shared_ptr<MellixHttp> new_mellix_http_client();
+// The port on a new HTTPS client of its own, which `runtime` closes when it shuts down.
+std::shared_ptr<MellixHttp> new_mellix_http_client(runtime::Runtime& runtime);
 
 }  // namespace brindmoor::adapters

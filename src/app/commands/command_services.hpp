@@ -15,8 +15,8 @@ namespace brindmoor::app::commands {
 struct CommandServices {
     // The user's token for the maker's web service.
     std::shared_ptr<core::ServiceTokenProvider> service_tokens = std::make_shared<core::ServiceTokenProvider>();
-    // The one HTTP client of the sharing commands and the diagnostics upload, made on its
-    // first use and shared from then on (safe from any thread).
+    // The one HTTP client of the sharing commands and the diagnostics upload (safe from
+    // any thread).
     std::function<core::HttpExchange&()> sharing_client;
     // Sent with diagnostics uploads.
     std::string app_version;

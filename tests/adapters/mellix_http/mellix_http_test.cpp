@@ -113,7 +113,8 @@ TEST_F(MellixHttpFixture, AnUnansweredRequestEndsAtTheLimit) {
 TEST(MellixHttpClient, GivesUpOnAServerThatTakesLongerThanThirtySeconds) {
     LoopbackHttpServer server;
     server.enqueue(ScriptedResponse::never_answering());
-    const auto port = new_mellix_http_client();
+    runtime::Runtime runtime;
+    const auto port = new_mellix_http_client(runtime);
     const auto started = std::chrono::steady_clock::now();
     const auto answer = exchange(*port, HttpRequest{.url = server.base_url() + "/slow", .headers = {}, .body = std::nullopt,
                                                    .method = HttpMethod::Get});

@@ -32,6 +32,9 @@ gboolean keep_waking(gpointer) {
 }  // namespace
 
 const char* const kRecordEvents = R"JS(
+  // The page's bridge sets its receiver as its module runs, which may be after the load;
+  // wrapped before that, the recorder would be replaced and hear nothing.
+  while (typeof window.__brindmoorEvent !== 'function') await new Promise((resolve) => setTimeout(resolve, 10));
   window.__heard = [];
   const forward = window.__brindmoorEvent;
   window.__brindmoorEvent = (name, payload) => {

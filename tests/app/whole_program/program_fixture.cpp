@@ -4,18 +4,11 @@
 #include <expected>
 #include <stdexcept>
 
-#include "adapters/http/curl_http_client.hpp"
-#include "app/amp_exit.hpp"
 #include "app/app_context.hpp"
-#include "app/commands/dispatcher.hpp"
-#include "app/commands/install_commands.hpp"
-#include "app/front_end_plugin.hpp"
-#include "app/setup.hpp"
+#include "app/program.hpp"
 #include "durud/diag/diag.hpp"
 #include "durud/session/tone_fixtures.hpp"
-#include "runtime/runtime.hpp"
 #include "shell/desktop_app.hpp"
-#include "shell/program_plugins.hpp"
 
 namespace brindmoor::app::testing {
 namespace {
@@ -105,34 +98,14 @@ ProgramFixture::~ProgramFixture() {
 }
 
 ProgramExit ProgramFixture::run_program(const std::function<void(PageScripts&)>& drive) {
-    // As main builds the program; the set-up is the program's own.
-    AppContext context = build_app_context();
-    runtime::Runtime runtime;
-    shell::CommandRegistry commands(runtime.executor());
-    shell::DesktopApp desktop(context.config, context.gate, commands, shell::WebViewOptions{});
-    shell::add_program_plugins(desktop, front_end_plugin(context.config, kFrontEndPort));
-    commands::Dispatcher dispatcher(commands, desktop.state(), runtime.blocking());
-    commands::install_commands(dispatcher, {.sharing_client = []() -> core::HttpExchange& {
-                                                static adapters::CurlHttpClient client;
-                                                return client;
-                                            },
-                                            .app_version = context.config.version,
-                                            .app_identifier = context.config.identifier});
-
-    AmpExit amp_exit;
-    SetupContext setup_context{.runtime = runtime, .amp_exit = amp_exit};
-    Driving driving{.app = desktop, .drive = drive, .started = false};
-    const int status = desktop.run(0, nullptr,
-                                   {.setup = [&](shell::DesktopApp& app) -> std::expected<void, std::string> {
-                                        auto set_up = setup(app, setup_context);
-                                        if (set_up) driving.watch_the_load();
-                                        return set_up;
-                                    },
-                                    .on_run_event = on_run_event});
+    // The program as main builds it and tears it down; the set-up is the program's own.
+    Program program(build_app_context(), shell::WebViewOptions{});
+    Driving driving{.app = program.desktop(), .drive = drive, .started = false};
+    const int status = program.run(0, nullptr, [&driving](shell::DesktopApp&) { driving.watch_the_load(); });
     driving.forget_the_deadline();
     // The window's teardown is the toolkit's; the exit path's own wait starts here.
     const auto loop_ended = std::chrono::steady_clock::now();
-    amp_exit.wait_until_disconnected();
+    program.shut_down();
     const ProgramExit left{.took = std::chrono::duration_cast<std::chrono::milliseconds>(
                                std::chrono::steady_clock::now() - loop_ended),
                            .disconnect_calls = bluez.method_calls(device, "Disconnect"),

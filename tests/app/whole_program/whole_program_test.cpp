@@ -12,6 +12,7 @@
 #include "app/whole_program/program_fixture.hpp"
 #include "durud/codec/tone_json_writer.hpp"
 #include "durud/session/tone_fixtures.hpp"
+#include "support/eventually.hpp"
 
 namespace brindmoor::app::testing {
 namespace {
@@ -89,6 +90,18 @@ TEST_F(ProgramFixture, TheExitPathGivesUpWaitingWhenTheLinkNeverDrops) {
     EXPECT_GE(left.disconnect_calls, 1u);
     EXPECT_TRUE(left.link_up);
     EXPECT_LT(left.took, kExitDisconnectLimit + 500ms);
+}
+
+TEST_F(ProgramFixture, ALinkThatDropsOnlyAfterTheExitWaitReachesNothingOfTheProgram) {
+    const ProgramExit left = run_program([&](PageScripts& page) {
+        scan_and_connect(page);
+        if (HasFatalFailure()) return;
+        bluez.delay_disconnects(device, kExitDisconnectLimit + 500ms);
+    });
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(left.link_up);
+    // The drop's signal comes now, to a bus connection the program closed as it ended.
+    EXPECT_TRUE(brindmoor::testing::eventually([&] { return !bluez.connected(device); }));
 }
 
 }  // namespace

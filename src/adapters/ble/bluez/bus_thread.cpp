@@ -56,10 +56,16 @@ std::shared_ptr<BusThread> BusThread::open_system_bus() {
 }
 
 BusThread::~BusThread() {
+    close();
+    if (wake_fd_ >= 0) ::close(wake_fd_);
+}
+
+void BusThread::close() {
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
     }
+    const std::lock_guard closing(closing_);
     if (thread_.joinable()) {
         wake();
         // Jobs never own the BusThread, so this runs on another thread; should the
@@ -70,7 +76,6 @@ BusThread::~BusThread() {
             thread_.join();
         }
     }
-    if (wake_fd_ >= 0) ::close(wake_fd_);
 }
 
 std::uint64_t BusThread::next_key() {

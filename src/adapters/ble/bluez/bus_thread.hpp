@@ -19,6 +19,7 @@
 #include <sdbus-c++/sdbus-c++.h>
 
 #include "adapters/ble/ble_ids.hpp"
+#include "runtime/closable.hpp"
 #include "runtime/one_shot.hpp"
 
 namespace brindmoor::adapters::bluez {
@@ -58,13 +59,14 @@ private:
 template <typename T>
 using BusResult = std::expected<T, std::string>;
 
-class BusThread {
+class BusThread final : public runtime::Closable {
 public:
     // Connects to the system bus (DBUS_SYSTEM_BUS_ADDRESS when set) and starts the
     // thread. A failed connection is kept as the error of every later call.
     static std::shared_ptr<BusThread> open_system_bus();
 
-    ~BusThread();
+    // Closes the thread as close() does.
+    ~BusThread() override;
     BusThread(const BusThread&) = delete;
     BusThread& operator=(const BusThread&) = delete;
 
@@ -80,6 +82,11 @@ public:
     // A number that names one stream's match slots.
     std::uint64_t next_key();
 
+    // Stops the thread and waits for it: replies that come later are never read, and
+    // every job still queued or posted from now on is dropped, its awaiter seeing the
+    // connection closed. Idempotent.
+    void close() override;
+
 private:
     BusThread() = default;
     void run();
@@ -92,6 +99,7 @@ private:
     std::deque<std::function<void(Bus&)>> jobs_;
     bool stopping_ = false;
     std::uint64_t keys_ = 0;
+    std::mutex closing_;  // one close joins the thread
     std::thread thread_;
 };
 
