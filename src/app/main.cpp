@@ -12,7 +12,8 @@ int main(int argc, char** argv) {
                          {.developer_tools = shell::build_settings::debug_build,
                           .controlled_by_automation = shell::build_settings::allow_automation});
     const int status = program.run(argc, argv);
-    program.shut_down();
+    program.wait_for_amp();
+    program.stop();
     if (program.desktop().restart_requested()) execv(program.executable().c_str(), argv);
     return status;
 }

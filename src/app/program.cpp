@@ -29,7 +29,7 @@ Program::Program(AppContext context, shell::WebViewOptions view_options)
 }
 
 Program::~Program() {
-    runtime_.shutdown();
+    stop();
 }
 
 int Program::run(int argc, char** argv, std::function<void(shell::DesktopApp&)> after_setup) {
@@ -43,8 +43,11 @@ int Program::run(int argc, char** argv, std::function<void(shell::DesktopApp&)> 
                          .on_run_event = on_run_event});
 }
 
-void Program::shut_down() {
+void Program::wait_for_amp() const {
     amp_exit_.wait_until_disconnected();
+}
+
+void Program::stop() {
     runtime_.shutdown();
 }
 

@@ -24,7 +24,7 @@ namespace brindmoor::app {
 class Program {
   public:
     Program(AppContext context, shell::WebViewOptions view_options);
-    // Stops the runtime before any member goes (without the wait for the amp).
+    // stop(), before any member goes.
     ~Program();
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
@@ -33,9 +33,11 @@ class Program {
     // `after_setup` runs on the main thread once set-up has succeeded.
     int run(int argc, char** argv, std::function<void(shell::DesktopApp&)> after_setup = {});
 
-    // Waits (boundedly) for the amp to let go, then stops the runtime and closes every
-    // thread that can resume its tasks. Idempotent.
-    void shut_down();
+    // After run: waits (boundedly) for the amp to let go.
+    void wait_for_amp() const;
+
+    // Stops the runtime and closes every thread that can resume its tasks. Idempotent.
+    void stop();
 
     shell::DesktopApp& desktop() { return desktop_; }
     // The program file as it was at start: what a restart starts.

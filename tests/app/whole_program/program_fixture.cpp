@@ -105,11 +105,12 @@ ProgramExit ProgramFixture::run_program(const std::function<void(PageScripts&)>&
     driving.forget_the_deadline();
     // The window's teardown is the toolkit's; the exit path's own wait starts here.
     const auto loop_ended = std::chrono::steady_clock::now();
-    program.shut_down();
+    program.wait_for_amp();
     const ProgramExit left{.took = std::chrono::duration_cast<std::chrono::milliseconds>(
                                std::chrono::steady_clock::now() - loop_ended),
                            .disconnect_calls = bluez.method_calls(device, "Disconnect"),
                            .link_up = bluez.connected(device)};
+    program.stop();
     EXPECT_EQ(status, 0);
     return left;
 }

@@ -21,7 +21,7 @@ inline constexpr const char* kAmpAddress = "0A:1B:2C:3D:4E:5F";
 
 // What the exit path left behind when it returned.
 struct ProgramExit {
-    // From the end of the main loop until the program had shut down.
+    // From the end of the main loop until the wait for the amp returned.
     std::chrono::milliseconds took;
     // The Disconnect calls the fake BlueZ had taken on the amp by then.
     std::size_t disconnect_calls;
@@ -36,7 +36,7 @@ class ProgramFixture : public ::testing::Test {
 
     // Runs the program; once its page has loaded and Bluetooth is up, `drive` runs
     // on the main loop. Then the program is asked to exit as closing its window
-    // does, and this returns once the program has shut down as main shuts it down.
+    // does, and this returns once the program has stopped as main stops it.
     ProgramExit run_program(const std::function<void(PageScripts&)>& drive);
 
     std::filesystem::path folder;
