@@ -309,6 +309,35 @@ describe("chat", () => {
     expect(await callCount(app, "library_save_tone")).toBe(1);
   });
 
+  it.each([
+    { name: "Save", click: (app: OpenPage) => view(app).getByRole("button", { name: "Save", exact: true }).click() },
+    {
+      name: "a category of Save to category",
+      click: async (app: OpenPage) => {
+        await view(app).getByRole("button", { name: "Save to category" }).click();
+        await app.page.getByRole("menuitem", { name: "Blues" }).click();
+      },
+    },
+  ])("$name counts as saved from the save's answer, before the library status shows the tone", async ({ click }) => {
+    const blues = { id: "c1", name: "Blues", iconName: "music.note", colorKey: "blue" };
+    const empty = { tones: [], categories: [blues], recents: [], sort: "lastUpdated", lastError: null };
+    const savedTone = { id: "t1", name: "Tone m1", createdAt: 0, updatedAt: 0, payload: payload("m1"), ampCategory: "clean", isFavorited: false, sourceMetaId: "m1", cloudId: null, cloudUpdatedAt: null, categoryId: null };
+    const app = await openMellix({
+      library_status: { value: empty },
+      mellix_state: { value: state([response("r1", "m1", "One tone.")]) },
+      library_save_tone: { value: savedTone },
+      library_assign_category: { value: null },
+    });
+    await click(app);
+    const save = view(app).locator("[data-slot=save-control] button").first();
+    // Answered: the call was made and the control is no longer busy.
+    await expect.poll(async () => [await callCount(app, "library_save_tone"), await save.getAttribute("aria-busy")]).toEqual([1, "false"]);
+    expect([await save.getAttribute("aria-label"), await save.isDisabled()]).toEqual(["Saved to My Tones", true]);
+    expect(await view(app).getByRole("button", { name: "Save to category" }).isDisabled()).toBe(true);
+    await app.emit("library:status", { ...empty, tones: [savedTone] });
+    expect([await save.getAttribute("aria-label"), await save.isDisabled()]).toEqual(["Saved to My Tones", true]);
+  });
+
   it("a saved proposed tone reads Saved to My Tones", async () => {
     const saved = { id: "t1", name: "Mine", createdAt: 0, updatedAt: 0, payload: payload("x"), ampCategory: "clean", isFavorited: false, sourceMetaId: "m1", cloudId: null, cloudUpdatedAt: null, categoryId: null };
     const app = await openMellix({
