@@ -1,6 +1,7 @@
 import { describe, expect, it } from "vitest";
 import type { FakeAnswer } from "./fakeBridge";
 import { openPage, type OpenPage } from "./fixture";
+import { pauseClock } from "./libraryPage";
 
 const auth = (isSignedIn: boolean) => ({
   phase: isSignedIn ? "signedIn" : "signedOut",
@@ -93,6 +94,25 @@ describe("conversation list", () => {
       ["Last 7 Days", ["Two days"]],
       ["Older", ["Space date", "Unreadable"]],
     ]);
+  });
+
+  it("a list that cannot be loaded says so, not that there are no chats, and Retry loads it", async () => {
+    const app = await openMellix({ mellix_list_conversations: { error: "The network is down." } });
+    await pauseClock(app);
+    const panel = app.page.locator("[data-slot=conversation-panel]");
+    const failed = panel.locator("[data-slot=conversations-failed]");
+    // The query cache retries 1, 2 and 4 s apart before it gives up.
+    for (let second = 0; second < 10 && (await failed.count()) === 0; second++) await app.page.clock.runFor(1000);
+    expect(await failed.count()).toBe(1);
+    expect(await failed.innerText()).toBe("Couldn't load your chats.\n\nRetry");
+    expect(await panel.innerText()).not.toContain("No Chats");
+    await app.page.evaluate((list) => {
+      window.__fakeBridge!.answers.mellix_list_conversations = { value: list };
+    }, [summary(4, "Saved jam", "2026-12-15T10:00:00Z")]);
+    await app.page.clock.resume();
+    await failed.getByRole("button", { name: "Retry" }).click();
+    await panel.locator("[data-slot=conversation-row]", { hasText: "Saved jam" }).waitFor();
+    expect(await failed.count()).toBe(0);
   });
 
   it("renames with the title trimmed, at once in the list", async () => {
