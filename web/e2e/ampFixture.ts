@@ -23,6 +23,20 @@ export function tonePayload(name: string, slots: Slot[] = standardSlots, metaId 
   };
 }
 
+/** A tone whose model names are among the longest, and those names as the tiles show them. */
+export const longNames = {
+  names: ["Noisegate", "Sustain Comp", "Tube Drive", "American High Gain", "Guitar EQ", "Vintage Delay", "Reverb"],
+  payload: tonePayload("Long names", [
+    ["bias.noisegate", [0.5, 0.5]],
+    ["BlueComp", [0.5, 0.5, 0.5]],
+    ["DistortionTS9", [0.5, 0.5, 0.5]],
+    ["AmericanHighGain", [0.5, 0.5, 0.5, 0.5, 0.7]],
+    ["GuitarEQ6", [0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5]],
+    ["VintageDelay", [0.5, 0.5, 0.5, 0.5, 0.5]],
+    ["bias.reverb", [0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.85]],
+  ]),
+};
+
 /** A slot list with one slot replaced. */
 export const withSlot = (position: number, slot: Slot): Slot[] => standardSlots.map((held, at) => (at === position ? slot : held));
 

@@ -1,7 +1,7 @@
 // At the default window size and in the narrow window every control can be
 // reached and every tile names its model.
 import { describe, expect, it } from "vitest";
-import { openBoard, tonePayload } from "./ampFixture";
+import { longNames, openBoard, tonePayload } from "./ampFixture";
 import { openPage, WINDOW } from "./fixture";
 import { openLibrary } from "./libraryPage";
 
@@ -27,18 +27,8 @@ describe("at the default size", () => {
   });
 
   it("every tile shows its whole model name", async () => {
-    const names = ["Noisegate", "Sustain Comp", "Tube Drive", "American High Gain", "Guitar EQ", "Vintage Delay", "Reverb"];
-    const app = await openBoard(
-      tonePayload("Long names", [
-        ["bias.noisegate", [0.5, 0.5]],
-        ["BlueComp", [0.5, 0.5, 0.5]],
-        ["DistortionTS9", [0.5, 0.5, 0.5]],
-        ["AmericanHighGain", [0.5, 0.5, 0.5, 0.5, 0.7]],
-        ["GuitarEQ6", [0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5]],
-        ["VintageDelay", [0.5, 0.5, 0.5, 0.5, 0.5]],
-        ["bias.reverb", [0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.85]],
-      ]),
-    );
+    const { names, payload } = longNames;
+    const app = await openBoard(payload);
     expect(await app.page.evaluate(() => [innerWidth, innerHeight])).toEqual([WINDOW.width, WINDOW.height]);
     const shown = await app.page.locator("[data-slot=tile] > span:last-child").evaluateAll((spans) =>
       spans.map((span) => ({ name: span.textContent, whole: span.scrollWidth <= span.clientWidth && span.scrollHeight <= span.clientHeight })),

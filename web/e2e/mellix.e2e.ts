@@ -1,6 +1,7 @@
 import { describe, expect, it } from "vitest";
 import type { FakeAnswer } from "./fakeBridge";
 import { openPage, type OpenPage } from "./fixture";
+import { pauseClock } from "./libraryPage";
 
 const auth = (isSignedIn: boolean) => ({
   phase: isSignedIn ? "signedIn" : "signedOut",
@@ -93,6 +94,25 @@ describe("conversation list", () => {
       ["Last 7 Days", ["Two days"]],
       ["Older", ["Space date", "Unreadable"]],
     ]);
+  });
+
+  it("a list that cannot be loaded says so, not that there are no chats, and Retry loads it", async () => {
+    const app = await openMellix({ mellix_list_conversations: { error: "The network is down." } });
+    await pauseClock(app);
+    const panel = app.page.locator("[data-slot=conversation-panel]");
+    const failed = panel.locator("[data-slot=conversations-failed]");
+    // The query cache retries 1, 2 and 4 s apart before it gives up.
+    for (let second = 0; second < 10 && (await failed.count()) === 0; second++) await app.page.clock.runFor(1000);
+    expect(await failed.count()).toBe(1);
+    expect(await failed.innerText()).toBe("Couldn't load your chats.\n\nRetry");
+    expect(await panel.innerText()).not.toContain("No Chats");
+    await app.page.evaluate((list) => {
+      window.__fakeBridge!.answers.mellix_list_conversations = { value: list };
+    }, [summary(4, "Saved jam", "2026-12-15T10:00:00Z")]);
+    await app.page.clock.resume();
+    await failed.getByRole("button", { name: "Retry" }).click();
+    await panel.locator("[data-slot=conversation-row]", { hasText: "Saved jam" }).waitFor();
+    expect(await failed.count()).toBe(0);
   });
 
   it("renames with the title trimmed, at once in the list", async () => {
@@ -307,6 +327,35 @@ describe("chat", () => {
     await app.release("library_save_tone", { error: "The disk is full." });
     await expect.poll(() => save.isDisabled()).toBe(false);
     expect(await callCount(app, "library_save_tone")).toBe(1);
+  });
+
+  it.each([
+    { name: "Save", click: (app: OpenPage) => view(app).getByRole("button", { name: "Save", exact: true }).click() },
+    {
+      name: "a category of Save to category",
+      click: async (app: OpenPage) => {
+        await view(app).getByRole("button", { name: "Save to category" }).click();
+        await app.page.getByRole("menuitem", { name: "Blues" }).click();
+      },
+    },
+  ])("$name counts as saved from the save's answer, before the library status shows the tone", async ({ click }) => {
+    const blues = { id: "c1", name: "Blues", iconName: "music.note", colorKey: "blue" };
+    const empty = { tones: [], categories: [blues], recents: [], sort: "lastUpdated", lastError: null };
+    const savedTone = { id: "t1", name: "Tone m1", createdAt: 0, updatedAt: 0, payload: payload("m1"), ampCategory: "clean", isFavorited: false, sourceMetaId: "m1", cloudId: null, cloudUpdatedAt: null, categoryId: null };
+    const app = await openMellix({
+      library_status: { value: empty },
+      mellix_state: { value: state([response("r1", "m1", "One tone.")]) },
+      library_save_tone: { value: savedTone },
+      library_assign_category: { value: null },
+    });
+    await click(app);
+    const save = view(app).locator("[data-slot=save-control] button").first();
+    // Answered: the call was made and the control is no longer busy.
+    await expect.poll(async () => [await callCount(app, "library_save_tone"), await save.getAttribute("aria-busy")]).toEqual([1, "false"]);
+    expect([await save.getAttribute("aria-label"), await save.isDisabled()]).toEqual(["Saved to My Tones", true]);
+    expect(await view(app).getByRole("button", { name: "Save to category" }).isDisabled()).toBe(true);
+    await app.emit("library:status", { ...empty, tones: [savedTone] });
+    expect([await save.getAttribute("aria-label"), await save.isDisabled()]).toEqual(["Saved to My Tones", true]);
   });
 
   it("a saved proposed tone reads Saved to My Tones", async () => {

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { library, userTone } from "./libraryData";
+import { library, signedOut, userTone } from "./libraryData";
 import { openLibrary, pauseClock, selectTones, toasts, toneMenu } from "./libraryPage";
 
 const LINK = "https://brindmoor.com/tones/Ab12Cd34Ef56";
@@ -41,6 +41,26 @@ describe("sharing", () => {
     expect(first.args.name).toBe("Glass Tone");
     expect(second.args.name).toBe("Glass Tone");
     expect(second.args.id).not.toBe(first.args.id);
+  });
+
+  it("signed out, offers Sign In instead of Try Again and shares once signed in", async () => {
+    const signInFirst = "Sign in to your Parrow Gate account to share tones.";
+    const app = await openLibrary({ pg_status: { value: signedOut }, share_tone: { error: signInFirst }, pg_log_in: { value: true } });
+    await toneMenu(app, "Glass Tone", "Share…");
+    const dialog = app.page.getByRole("dialog", { name: "Share “Glass Tone”" });
+    await dialog.getByText(signInFirst).waitFor();
+    expect(await dialog.getByRole("button", { name: "Try Again" }).count()).toBe(0);
+    await app.page.evaluate((link) => {
+      window.__fakeBridge!.answers.share_tone = { value: link };
+    }, LINK);
+    await dialog.getByRole("button", { name: "Sign In" }).click();
+    const signIn = app.page.getByRole("dialog", { name: "Sign in with Parrow Gate" });
+    await signIn.getByLabel("Email").fill("ann@example.com");
+    await signIn.getByLabel("Password").fill("secret");
+    await signIn.getByRole("button", { name: "Log In" }).click();
+    await signIn.waitFor({ state: "detached" });
+    expect(await dialog.getByRole("textbox", { name: "Share link" }).inputValue()).toBe(LINK);
+    expect(await app.calls("share_tone")).toHaveLength(2);
   });
 
   it("refuses more than 20 tones without opening the dialog", async () => {

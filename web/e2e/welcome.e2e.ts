@@ -200,4 +200,48 @@ describe("requests handed to the views", () => {
     expect(await importCalls(app)).toBe(1);
     expect(await app.page.getByRole("dialog", { name: "Sign in with Parrow Gate" }).count()).toBe(0);
   });
+
+  it("the checklist's import waits in sight while the account is restored; left behind it is dropped, and a new click counts", async () => {
+    const app = await openPage({ answers: { pg_status: { value: restoring }, library_import_from_tonevault: imported } });
+    const importButton = app.page.locator("[data-slot=view][data-view=library]").getByRole("button", { name: /Import/ });
+    const importFromChecklist = async () => {
+      await app.page.locator("[data-slot=checklist-item]", { hasText: "Import your Parrow Gate tones" }).click();
+      await app.page.locator("[data-slot=view][data-view=library]").waitFor();
+    };
+    const shownAsWaiting = async () => [await importButton.innerText(), await importButton.isDisabled()];
+    const waiting = ["Importing Library & Favorites...", true];
+
+    await importFromChecklist();
+    expect(await shownAsWaiting()).toEqual(waiting);
+    expect(await app.page.getByRole("button", { name: "More tone actions" }).getByRole("status", { name: "Loading" }).count()).toBe(1);
+
+    await navItem(app, "browse").click();
+    await importFromChecklist();
+    expect(await shownAsWaiting()).toEqual(waiting);
+
+    await navItem(app, "browse").click();
+    // Restored: the core answers the new status from now on, and tells the page.
+    await app.page.evaluate((status) => {
+      window.__fakeBridge!.answers.pg_status = { value: status };
+    }, signedIn);
+    await app.emit("pg:auth", signedIn);
+    await navItem(app, "library").click();
+    expect(await shownAsWaiting()).toEqual(["Import Library & Favorites", false]);
+    expect(await importCalls(app)).toBe(0);
+
+    await importFromChecklist();
+    await toasts(app, "Imported 5 new tones. 4 already in Brindmoor.").waitFor();
+    expect(await importCalls(app)).toBe(1);
+  });
+
+  it.each([760, 767])("at %i px the checklist's import closes the sidebar panel for the sign-in dialog", async (width) => {
+    const signedOut = { ...signedIn, phase: "signedOut", isSignedIn: false, accountEmail: null, fullName: null };
+    const app = await openPage({ viewport: { width, height: 720 }, answers: { pg_status: { value: signedOut } } });
+    await app.page.getByRole("button", { name: "Toggle Sidebar" }).first().click();
+    await app.page.getByRole("dialog", { name: "Sidebar" }).locator("[data-slot=checklist-item]", { hasText: "Import your Parrow Gate tones" }).click();
+    await app.page.getByRole("dialog", { name: "Sign in with Parrow Gate" }).waitFor();
+    // The dialog hides the rest of the page from the accessibility tree, so the panel is found by its mark.
+    const panelState = () => app.page.evaluate(() => document.querySelector("[data-slot=sidebar][data-narrow=true]")?.getAttribute("data-state") ?? "gone");
+    expect(await panelState()).not.toBe("open");
+  });
 });

@@ -74,7 +74,7 @@ export function AppSidebar({ currentView, onSelectView, width, onWidthChange, ac
       <SidebarFooter>
         <ChecklistWidget
           hidden={collapsed || accountOpen || helpOpen}
-          navigation={{ showAmp: () => pick("amp"), showBrowse: () => pick("browse") }}
+          navigation={{ showAmp: () => pick("amp"), showLibrary: () => pick("library"), showBrowse: () => pick("browse") }}
         />
         <div className="flex items-center gap-1">
           <AccountMenu open={accountOpen} onOpenChange={setAccountOpen} actions={accountActions} />

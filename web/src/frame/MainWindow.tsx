@@ -61,6 +61,8 @@ export function MainWindow() {
   const selectView = useCallback((next: ViewId) => {
     // The Durud view's reports hold only while it is current.
     if (next !== "amp") setReports(noReports);
+    // An import still waiting for the account is left behind with the Library, not run on a later visit.
+    if (next !== "library") startRequests.consume("import");
     setView(next);
   }, []);
   const showAmp = useCallback(() => selectView("amp"), [selectView]);

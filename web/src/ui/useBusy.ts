@@ -1,4 +1,5 @@
 import { useRef, useState } from "react";
+import { uiLog } from "../core/api";
 
 /** One request at a time for a control: `run` ignores calls while a request runs, and `busy` says whether one does. */
 export function useBusy() {
@@ -9,10 +10,13 @@ export function useBusy() {
     if (running.current) return;
     running.current = true;
     setBusy(true);
-    void work().finally(() => {
-      running.current = false;
-      setBusy(false);
-    });
+    // Work that throws before it returns a promise ends the request like one that rejects.
+    void new Promise<void>((resolve) => resolve(work()))
+      .catch((failure: unknown) => uiLog(`a busy control's work failed: ${String(failure)}`))
+      .finally(() => {
+        running.current = false;
+        setBusy(false);
+      });
   };
   return { busy, run };
 }

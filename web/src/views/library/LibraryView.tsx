@@ -36,7 +36,8 @@ import { useToneSelection } from "./useToneSelection";
 import { railCounts, searchQuery, sortCategories, visibleRecents, visibleTones, type Rail } from "./visibleTones";
 
 const IMPORT_HELP = "/help/import-from-phone";
-const gridColumns = { gridTemplateColumns: "repeat(auto-fill, minmax(min(200px, calc(100% / 3 - 32px)), 1fr))" };
+// Never narrower than 140 px, where a card's name shows too little to tell tones apart.
+const gridColumns = { gridTemplateColumns: "repeat(auto-fill, minmax(min(100%, max(140px, min(200px, calc(100% / 3 - 32px)))), 1fr))" };
 
 /** Shows each new lastError once; a view that comes back shows a standing one again. */
 function useLastErrorToasts(lastError: string | null | undefined) {

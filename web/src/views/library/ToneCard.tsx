@@ -1,6 +1,7 @@
 import { CheckIcon, EllipsisIcon, FolderIcon, HeartIcon } from "lucide-react";
 import { useState, type DragEvent, type MouseEvent } from "react";
 import type { ToneCategory, UserTone } from "../../core/types";
+import { ClampedName } from "../../ui/clamped-name";
 import { cn } from "../../ui/cn";
 import { WithContextMenu } from "../../ui/context-menu";
 import { DropdownMenu, DropdownMenuContent, DropdownMenuTrigger } from "../../ui/dropdown-menu";
@@ -30,6 +31,8 @@ export function ToneCard({ tone, look, categories, handlers }: ToneItemProps) {
         <button
           type="button"
           aria-label={`Open ${tone.name}`}
+          // The whole name, for a card too narrow to show it.
+          title={tone.name}
           aria-pressed={look.selected}
           onClick={(event) => handlers.click(tone, event)}
           className="absolute inset-0 rounded-xl outline-none focus-visible:ring-2 focus-visible:ring-ring"
@@ -69,9 +72,7 @@ export function ToneCard({ tone, look, categories, handlers }: ToneItemProps) {
         </DropdownMenu>
         <div className="pointer-events-none flex flex-col gap-1 p-3">
           <div className="flex items-center gap-2">
-            <span data-slot="tone-name" className="min-w-0 flex-1 truncate font-medium">
-              {tone.name}
-            </span>
+            <ClampedName data-slot="tone-name" name={tone.name} className="min-w-0 flex-1 font-medium" />
             <span className="pointer-events-auto relative z-10">
               <FavoriteButton favorited={tone.isFavorited} onClick={() => handlers.favorite(tone)} />
             </span>

@@ -37,10 +37,12 @@ export function useImportAction(auth: AuthStatus | undefined) {
     // Only a newly placed or newly runnable request starts an import, with the status known then.
   }, [pending, settled]);
 
+  // A request waiting for the account shows as under way, as the import it becomes.
+  const busy = importing || (pending === "import" && !settled);
   const signedIn = auth?.isSignedIn ?? false;
   return {
-    importing,
-    label: importLabel(importing, signedIn),
+    importing: busy,
+    label: importLabel(busy, signedIn),
     signedIn,
     start: () => start(auth),
     signIn: (

@@ -1,4 +1,5 @@
 import { CheckCircle2Icon, ChevronDownIcon, DownloadIcon } from "lucide-react";
+import { useState } from "react";
 import { toast } from "sonner";
 import { libraryApi } from "../../core/api";
 import { categoryColorOf } from "../../core/catalogue";
@@ -12,23 +13,30 @@ import { useBusy } from "../../ui/useBusy";
 
 const SAVE_FAILED = "Couldn't save that tone.";
 
-async function saveProposedTone(payload: DurudTonePayload, categoryId: string | null) {
+/** Answers whether the tone was saved, whatever became of its category. */
+async function saveProposedTone(payload: DurudTonePayload, categoryId: string | null): Promise<boolean> {
+  let saved = false;
   try {
-    const saved = await libraryApi.saveTone(payload.meta.name, payload, payload.meta.id);
-    if (categoryId !== null) await libraryApi.assignCategory([saved.id], categoryId);
+    const tone = await libraryApi.saveTone(payload.meta.name, payload, payload.meta.id);
+    saved = true;
+    if (categoryId !== null) await libraryApi.assignCategory([tone.id], categoryId);
   } catch (failure) {
     toast.error(typeof failure === "string" ? failure : SAVE_FAILED);
   }
+  return saved;
 }
 
 /** "Save" (with a category menu when the library has categories), or "Saved to My Tones" once saved. */
-export function SaveControl({ payload, saved, library, compact }: { payload: DurudTonePayload; saved: boolean; library: LibraryStatus | undefined; compact: boolean }) {
+export function SaveControl({ payload, saved: inLibrary, library, compact }: { payload: DurudTonePayload; saved: boolean; library: LibraryStatus | undefined; compact: boolean }) {
+  // Busy while a save runs and saved from its answer on: the library status that
+  // shows the tone comes on its own, later, and a click meanwhile would save a copy.
+  const { busy, run } = useBusy();
+  const [savedHere, setSavedHere] = useState(false);
+  const saved = inLibrary || savedHere;
   const label = saved ? "Saved to My Tones" : "Save";
   const Icon = saved ? CheckCircle2Icon : DownloadIcon;
   const categories = library?.categories ?? [];
-  // Busy while a save runs, so a double click saves the tone once.
-  const { busy, run } = useBusy();
-  const save = (categoryId: string | null) => run(() => saveProposedTone(payload, categoryId));
+  const save = (categoryId: string | null) => run(async () => setSavedHere(await saveProposedTone(payload, categoryId)));
   return (
     <div data-slot="save-control" className="flex">
       <Tooltip>

@@ -28,7 +28,12 @@ export function useConversations(signedIn: boolean, serverConversationId: number
 
   return {
     list,
+    // Pending also while the cache retries a failed fetch.
     loading: signedIn && query.isPending,
+    /** The list could not be loaded, even after the cache's retries. */
+    failed: signedIn && query.isError && !list,
+    retrying: query.isFetching,
+    retry: () => void query.refetch(),
     rename(id: number, title: string) {
       editList((held) => held.map((summary) => (summary.id === id ? { ...summary, title } : summary)));
       mellixApi.rename(id, title).catch(() => void refetch());

@@ -3,12 +3,14 @@ import { CheckIcon, CopyIcon } from "lucide-react";
 import { useEffect, useRef, useState, type FormEvent } from "react";
 import { toast } from "sonner";
 import { shareTone } from "../../core/api";
+import { liveAuthStatus } from "../../core/liveSnapshot";
 import { openUrl } from "../../core/shellOperations";
 import type { SharedTone } from "../../core/types";
 import { Button } from "../../ui/button";
 import { Spinner } from "../../ui/feedback";
 import { Input } from "../../ui/input";
 import { Sheet, SheetContent, SheetDescription, SheetHeader, SheetTitle } from "../../ui/sheet";
+import { SignInDialog } from "../settings/SignInDialog";
 import { maxShareNameLength, newShareId, validShareName } from "./shareRules";
 import { shareIntentUrl, shareMessage, shareTargets } from "./shareTargets";
 import { ShareLogo } from "./ShareLogo";
@@ -79,18 +81,40 @@ function ShareBody({ request, state, create }: { request: ShareRequest; state: S
             <Spinner /> Creating share link…
           </p>
         )}
-        {state.status === "error" && (
-          <div className="flex flex-col items-start gap-3">
-            <p role="alert" className="text-sm text-destructive">
-              {state.message}
-            </p>
-            <Button variant="outline" onClick={() => create(state.name)}>
-              Try Again
-            </Button>
-          </div>
-        )}
+        {state.status === "error" && <ShareFailure message={state.message} retry={() => create(state.name)} />}
         {state.status === "ready" && <ShareLink url={state.url} message={shareMessage(state.name, request.tones.length)} />}
       </div>
+    </div>
+  );
+}
+
+/** The failure and the way on: signed out, a new try cannot work, so it offers the sign-in, then tries again. */
+function ShareFailure({ message, retry }: { message: string; retry: () => void }) {
+  const auth = liveAuthStatus();
+  const [signInOpen, setSignInOpen] = useState(false);
+  const signedOut = auth !== undefined && !auth.isSignedIn && !auth.isRestoring;
+  return (
+    <div className="flex flex-col items-start gap-3">
+      <p role="alert" className="text-sm text-destructive">
+        {message}
+      </p>
+      {signedOut ? (
+        <Button variant="outline" onClick={() => setSignInOpen(true)}>
+          Sign In
+        </Button>
+      ) : (
+        <Button variant="outline" onClick={retry}>
+          Try Again
+        </Button>
+      )}
+      <SignInDialog
+        open={signInOpen}
+        onClose={() => setSignInOpen(false)}
+        onSuccess={() => {
+          setSignInOpen(false);
+          retry();
+        }}
+      />
     </div>
   );
 }

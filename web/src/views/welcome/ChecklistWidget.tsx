@@ -14,6 +14,7 @@ const labels: Record<ChecklistKey, string> = {
 
 export interface ChecklistNavigation {
   showAmp: () => void;
+  showLibrary: () => void;
   showBrowse: () => void;
 }
 
@@ -22,7 +23,11 @@ function itemAction(key: ChecklistKey, navigation: ChecklistNavigation): () => v
     case "durud":
       return navigation.showAmp;
     case "tones":
-      return () => startRequests.place("import");
+      // Shown first, so that a new click counts even while an earlier request still waits.
+      return () => {
+        navigation.showLibrary();
+        startRequests.place("import");
+      };
     case "browse":
       return () => {
         navigation.showBrowse();

@@ -2,6 +2,7 @@ import { slotKindInfo } from "../../../core/catalogue";
 import { isSlotShownEnabled } from "../../../core/editorDerived";
 import type { EditorSlot } from "../../../core/editorSlots";
 import type { ToneEditorState } from "../../../core/toneEditorStore";
+import { ClampedName } from "../../../ui/clamped-name";
 import { cn } from "../../../ui/cn";
 
 interface TileRowProps {
@@ -17,8 +18,10 @@ function Tile({ slot, on, selected, onClick }: { slot: EditorSlot; on: boolean; 
       data-slot="tile"
       data-on={on}
       aria-pressed={selected}
+      // The whole model name, for a tile too narrow to show it.
+      title={slot.displayName}
       className={cn(
-        "flex min-h-16 min-w-0 flex-1 flex-col gap-1 rounded-xl border px-1.5 py-2 text-left transition-[transform,box-shadow] duration-180",
+        "flex min-h-16 min-w-0 flex-1 flex-col gap-1 rounded-xl border px-1 py-2 text-left transition-[transform,box-shadow] duration-180",
         on ? "bg-card" : "bg-muted/70 dark:bg-muted/40",
         selected && "scale-[1.025] shadow-lg ring-2 ring-[rgba(0,122,255,0.55)]",
       )}
@@ -33,10 +36,7 @@ function Tile({ slot, on, selected, onClick }: { slot: EditorSlot; on: boolean; 
           className={cn("size-2 shrink-0 rounded-full", on ? "bg-[rgb(52,222,89)]" : "border border-muted-foreground/60")}
         />
       </span>
-      {/* Up to two lines, a word longer than the tile broken, so that narrow tiles still name their whole model. */}
-      <span className={cn("line-clamp-2 text-[13px] leading-tight font-semibold [overflow-wrap:anywhere]", !on && "text-muted-foreground")}>
-        {slot.displayName}
-      </span>
+      <ClampedName data-slot="tile-name" name={slot.displayName} className={cn("text-[13px] leading-tight font-semibold", !on && "text-muted-foreground")} />
     </button>
   );
 }
