@@ -36,10 +36,11 @@ function(brindmoor_module name)
   target_link_libraries(brindmoor_${name} PUBLIC brindmoor_options ${ARG_PUBLIC_LINKS} PRIVATE ${ARG_PRIVATE_LINKS})
 endfunction()
 
-# brindmoor_test(<name> SOURCES ... LINKS ... [LABEL unit|integration] [TIMEOUT s])
-# A GoogleTest program whose cases CTest runs one by one.
+# brindmoor_test(<name> SOURCES ... LINKS ... [LABEL unit|integration] [TIMEOUT s] [TEST_PREFIX p])
+# A GoogleTest program whose cases CTest runs one by one, their names after the prefix
+# (for a second program that runs cases of the same names).
 function(brindmoor_test name)
-  cmake_parse_arguments(ARG "" "LABEL;TIMEOUT" "SOURCES;LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "" "LABEL;TIMEOUT;TEST_PREFIX" "SOURCES;LINKS" ${ARGN})
   if(NOT ARG_LABEL)
     set(ARG_LABEL unit)
   endif()
@@ -56,6 +57,7 @@ function(brindmoor_test name)
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     NO_PRETTY_VALUES
+    TEST_PREFIX "${ARG_TEST_PREFIX}"
     PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${ARG_TIMEOUT})
 endfunction()
 

@@ -1,16 +1,12 @@
 #include "json/text_reader.hpp"
 
-#include <bit>
 #include <cassert>
 #include <cstdint>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "json/describe.hpp"
 #include "json/detail/number_scan.hpp"
 #include "json/detail/scan.hpp"
+#include "json/detail/whitespace.hpp"
 
 namespace brindmoor::json {
 namespace {
@@ -18,10 +14,6 @@ namespace {
 using Failure = std::unexpected<Error>;
 
 constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
-
-bool is_whitespace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
 
 }  // namespace
 
@@ -45,25 +37,7 @@ Error TextReader::error(ErrorCode code, std::string text) const {
 }
 
 void TextReader::skip_whitespace() {
-#if defined(__SSE2__)
-    // Indented text is mostly a line break and a run of spaces: take the text sixteen
-    // bytes at a time and pass the whitespace at the front of each in one step.
-    constexpr std::size_t block = sizeof(__m128i);
-    while (offset_ + block <= text_.size()) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text_.data() + offset_));
-        const auto equal = [&](char c) { return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)); };
-        const __m128i whitespace =
-            _mm_or_si128(_mm_or_si128(equal(' '), equal('\n')), _mm_or_si128(equal('\r'), equal('\t')));
-        // One bit per byte that is not whitespace, the first byte lowest.
-        const auto others = static_cast<std::uint16_t>(~_mm_movemask_epi8(whitespace));
-        if (others != 0) {
-            offset_ += static_cast<std::size_t>(std::countr_zero(others));
-            return;
-        }
-        offset_ += block;
-    }
-#endif
-    while (offset_ < text_.size() && is_whitespace(text_[offset_])) ++offset_;
+    offset_ = detail::skip_whitespace(text_, offset_);
 }
 
 std::expected<std::size_t, Error> TextReader::skip_whitespace_to_byte() {

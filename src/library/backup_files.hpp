@@ -48,6 +48,10 @@ class BackupFiles {
     virtual std::expected<void, std::string> rename_file(const std::filesystem::path& from,
                                                          const std::filesystem::path& to) = 0;
 
+    // Flushes the folder's entries to disk, so that a file renamed into it lasts a power
+    // cut; its file's own flush does not cover its name.
+    virtual std::expected<void, std::string> flush_folder(const std::filesystem::path& dir) = 0;
+
     // Deletes a file; whether that worked.
     virtual bool remove_file(const std::filesystem::path& path) = 0;
 

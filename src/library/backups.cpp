@@ -32,11 +32,17 @@ BackupOutcome write_backup(BackupStore& store, const BackupContent& content, dou
                 drain(buffer);
             } while (text.next());
         });
-    if (!written) return BackupFailed{written.error()};
+    if (!written) {
+        // The part written is never listed, so nothing else would ever remove it.
+        files.remove_file(temporary);
+        return BackupFailed{written.error()};
+    }
     if (auto renamed = files.rename_file(temporary, final_path); !renamed) {
         files.remove_file(temporary);
         return BackupFailed{renamed.error()};
     }
+    // Else a power cut could keep the import that follows and lose the backup made to undo it.
+    if (auto flushed = files.flush_folder(store.dir()); !flushed) return BackupFailed{flushed.error()};
     prune_backups(store, name);
     return BackupWritten{name, content.tone_count()};
 }

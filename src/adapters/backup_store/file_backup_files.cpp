@@ -95,6 +95,10 @@ std::expected<void, std::string> FileBackupFiles::rename_file(const fs::path& fr
     return {};
 }
 
+std::expected<void, std::string> FileBackupFiles::flush_folder(const fs::path& dir) {
+    return adapters::flush_folder(dir);
+}
+
 bool FileBackupFiles::remove_file(const fs::path& path) {
     return ::unlink(path.c_str()) == 0;
 }

@@ -18,6 +18,7 @@ class FileBackupFiles final : public library::BackupFiles {
                                                 const ProduceText& produce) override;
     std::expected<void, std::string> rename_file(const std::filesystem::path& from,
                                                  const std::filesystem::path& to) override;
+    std::expected<void, std::string> flush_folder(const std::filesystem::path& dir) override;
     bool remove_file(const std::filesystem::path& path) override;
     std::optional<std::filesystem::path> resolve(const std::filesystem::path& path) override;
     std::optional<std::string> read_regular_file(const std::filesystem::path& path,

@@ -47,14 +47,6 @@ std::expected<void, std::string> write_and_flush(const fs::path& path, std::stri
     return {};
 }
 
-std::expected<void, std::string> flush_folder(const fs::path& folder) {
-    FileDescriptor directory(
-        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!directory.valid()) return os_failure();
-    if (::fsync(directory.get()) != 0) return os_failure();
-    return {};
-}
-
 }  // namespace
 
 std::string os_error_text(std::error_code error) {
@@ -84,6 +76,14 @@ std::expected<void, std::string> write_text_and_flush(int fd, std::string& buffe
     buffer.clear();
     if (!written) return written;
     if (::fsync(fd) != 0) return os_failure();
+    return {};
+}
+
+std::expected<void, std::string> flush_folder(const fs::path& folder) {
+    FileDescriptor directory(
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!directory.valid()) return os_failure();
+    if (::fsync(directory.get()) != 0) return os_failure();
     return {};
 }
 

@@ -40,6 +40,10 @@ inline constexpr std::size_t kWritePieceBytes = 256 * 1024;
 std::expected<void, std::string> write_text_and_flush(int fd, std::string& buffer,
                                                       const ProduceText& produce);
 
+// Flushes the folder's entries to disk, so that a file renamed into it (or created in
+// it) is still there after a crash or power loss; the error text when that fails.
+std::expected<void, std::string> flush_folder(const std::filesystem::path& folder);
+
 // Replaces the file at `path` with the text `produce` makes, so that a crash or power
 // loss at any moment leaves either the old or the new content: the parent folders are
 // created (the file's own folder private, see make_private_folder), the text goes to a

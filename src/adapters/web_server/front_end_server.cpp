@@ -95,6 +95,7 @@ asio::awaitable<void> serve_connection(std::shared_ptr<beast::tcp_stream> stream
     for (;;) {
         lease.idle();
         http::request_parser<http::empty_body> parser;
+        read_header_only(parser);
         stream->expires_after(state->idle_timeout);
         const auto [read_error, read_bytes] =
             co_await http::async_read_header(*stream, buffer, parser, kUseTuple);

@@ -32,6 +32,7 @@ bool served_host(std::string_view host, std::span<const std::string> served_host
 
 // The status of a request that is not served, or ok.
 http::status refusal_of(const RequestHead& request, std::span<const std::string> served_hosts) {
+    if (request.host_repeated) return http::status::bad_request;
     if (!served_host(request.host, served_hosts)) return http::status::misdirected_request;
     if (request.method != http::verb::get && request.method != http::verb::head) {
         return http::status::method_not_allowed;
@@ -42,12 +43,17 @@ http::status refusal_of(const RequestHead& request, std::span<const std::string>
 
 }  // namespace
 
+void read_header_only(http::request_parser<http::empty_body>& parser) {
+    parser.body_limit(boost::none);
+}
+
 RequestHead head_of(const http::request_parser<http::empty_body>& parser) {
     const auto& request = parser.get();
     const auto host = request.find(http::field::host);
     return RequestHead{.method = request.method(),
                        .target = request.target(),
                        .host = host != request.end() ? std::string_view(host->value()) : std::string_view(),
+                       .host_repeated = request.count(http::field::host) > 1,
                        .version = request.version(),
                        .keep_alive = request.keep_alive(),
                        .has_body = !parser.is_done()};

@@ -22,11 +22,17 @@ namespace brindmoor::adapters {
 struct RequestHead {
     boost::beast::http::verb method = boost::beast::http::verb::get;
     std::string_view target;
-    std::string_view host;  // the Host header; empty when there is none
+    std::string_view host;       // the (first) Host header; empty when there is none
+    bool host_repeated = false;  // more than one Host header
     unsigned version = 11;
     bool keep_alive = true;
     bool has_body = false;  // the server never reads a body
 };
+
+// Readies `parser` to read a request's header alone: the server never reads a body, so
+// the length a body announces is no reason to refuse the header (the parser's own limit
+// would, and the request would go unanswered).
+void read_header_only(boost::beast::http::request_parser<boost::beast::http::empty_body>& parser);
 
 // The head of the request whose header `parser` has read (and nothing after it).
 RequestHead head_of(const boost::beast::http::request_parser<boost::beast::http::empty_body>& parser);
@@ -35,10 +41,11 @@ RequestHead head_of(const boost::beast::http::request_parser<boost::beast::http:
 // "[::1]" with the port.
 std::vector<std::string> loopback_hosts(std::uint16_t port);
 
-// A Host outside `served_hosts` (compared without regard to case) gets 421, so that a
-// page of another site whose name has been pointed at the loopback address cannot
-// read the answers; other methods than GET and HEAD get 405, and a request with a
-// body 413 with the connection closed. A HEAD answer has no body.
+// A request with more than one Host header gets 400. A Host outside `served_hosts`
+// (compared without regard to case) gets 421, so that a page of another site whose name
+// has been pointed at the loopback address cannot read the answers; other methods than
+// GET and HEAD get 405, and a request with a body 413, with the connection closed when
+// a body is left unread. A HEAD answer has no body.
 boost::beast::http::response<boost::beast::http::string_body> answer_request(
     const AssetResolver& resolver, const RequestHead& request, std::span<const std::string> served_hosts);
 

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <limits>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,8 +19,20 @@
 
 namespace brindmoor::adapters::testing {
 
-// Real files, with writes or renames that fail on demand (a full disk, a rename the
-// system refuses), read in pieces as small as a test asks.
+// The names in a folder, sorted.
+inline std::vector<std::string> sorted_names(const std::filesystem::path& dir) {
+    std::vector<std::string> names;
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ignored)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Real files, with writes, renames or folder flushes that fail on demand (a full disk, a
+// rename the system refuses, a failing disk), read in pieces as small as a test asks.
+// It keeps what each folder held when it was last flushed: what a power cut would leave.
 class FailingBackupFiles final : public library::BackupFiles {
   public:
     std::expected<std::vector<library::FolderEntry>, std::string> list_folder(
@@ -44,6 +58,12 @@ class FailingBackupFiles final : public library::BackupFiles {
         if (rename_fails) return std::unexpected("Permission denied (os error 13)");
         return real.rename_file(from, to);
     }
+    std::expected<void, std::string> flush_folder(const std::filesystem::path& dir) override {
+        if (flush_fails) return std::unexpected("Input/output error (os error 5)");
+        auto flushed = real.flush_folder(dir);
+        if (flushed) flushed_names[dir] = sorted_names(dir);
+        return flushed;
+    }
     bool remove_file(const std::filesystem::path& path) override { return real.remove_file(path); }
     std::optional<std::filesystem::path> resolve(const std::filesystem::path& path) override {
         return real.resolve(path);
@@ -65,6 +85,9 @@ class FailingBackupFiles final : public library::BackupFiles {
     FileBackupFiles real;
     bool disk_full = false;
     bool rename_fails = false;
+    bool flush_fails = false;
+    // Each folder's names as of its last flush.
+    std::map<std::filesystem::path, std::vector<std::string>> flushed_names;
     // The largest piece a read in pieces hands on.
     std::size_t piece_bytes = std::numeric_limits<std::size_t>::max();
 };
@@ -94,15 +117,7 @@ class BackupTest : public ::testing::Test {
     }
 
     // The names in the backups folder, sorted.
-    std::vector<std::string> folder_names() const {
-        std::vector<std::string> names;
-        std::error_code ignored;
-        for (const auto& entry : std::filesystem::directory_iterator(dir(), ignored)) {
-            names.push_back(entry.path().filename().string());
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> folder_names() const { return sorted_names(dir()); }
 
     std::filesystem::path dir() const { return folder.path() / "Backups"; }
 

@@ -181,6 +181,39 @@ TEST_F(BackupTest, AFailedRenameRemovesTheTemporaryFile) {
     EXPECT_TRUE(folder_names().empty());
 }
 
+TEST_F(BackupTest, ANewBackupOutlastsAPowerCut) {
+    add_tone("One");
+    const std::string first = written_name(back_up());
+    EXPECT_EQ(files->flushed_names[dir()], std::vector<std::string>{first});
+    add_tone("Two");
+    written_name(back_up());
+    EXPECT_EQ(files->flushed_names[dir()], folder_names());
+    EXPECT_EQ(folder_names().size(), 2u);
+}
+
+struct FailedStepCase {
+    const char* step;
+    bool FailingBackupFiles::*fails;
+    const char* error;
+};
+
+TEST_F(BackupTest, AFailedStepFailsTheBackupAndLeavesNoTemporaryFile) {
+    const FailedStepCase cases[] = {
+        {"write", &FailingBackupFiles::disk_full, "No space left on device (os error 28)"},
+        {"rename", &FailingBackupFiles::rename_fails, "Permission denied (os error 13)"},
+        {"folder flush", &FailingBackupFiles::flush_fails, "Input/output error (os error 5)"},
+    };
+    for (const auto& c : cases) {
+        add_tone(c.step);
+        files.get()->*c.fails = true;
+        EXPECT_EQ(back_up(), library::BackupOutcome(library::BackupFailed{c.error})) << c.step;
+        files.get()->*c.fails = false;
+        for (const std::string& name : folder_names()) {
+            EXPECT_FALSE(name.ends_with(".tmp")) << c.step << ": " << name;
+        }
+    }
+}
+
 TEST_F(BackupTest, BackupsAndTheirFolderAreTheUsersAlone) {
     const ScopedUmask open_mask(0);
     add_tone("One");

@@ -8,6 +8,7 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ip/v6_only.hpp>
+#include <boost/asio/write.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/http.hpp>
 #include <filesystem>
@@ -178,6 +179,46 @@ TEST_F(FrontEndServerTest, ARequestWithABodyIsAnsweredBeforeTheConnectionCloses)
         ASSERT_FALSE(error) << c.name << ": " << error.message();
         EXPECT_EQ(response.result(), c.status) << c.name;
         EXPECT_FALSE(response.keep_alive()) << c.name;
+    }
+}
+
+struct AnnouncedCase {
+    const char* request_line;
+    const char* headers;  // after the Host header that names the server
+    http::status status;
+    bool keep_alive;
+};
+
+// Requests whose header alone is sent: a body longer than the server would ever read is
+// announced but never sent, and each is still answered.
+TEST_F(FrontEndServerTest, EveryRequestHeaderIsAnsweredWhateverBodyItAnnounces) {
+    auto server = FrontEndServer::start(resolver, 0);
+    ASSERT_TRUE(server.has_value()) << server.error();
+    const std::string host = "Host: " + local_host((*server)->port()) + "\r\n";
+    const AnnouncedCase cases[] = {
+        {"GET / HTTP/1.1", "Content-Length: 2097152\r\n", http::status::payload_too_large, false},
+        {"HEAD / HTTP/1.1", "Content-Length: 18446744073709551615\r\n", http::status::payload_too_large,
+         false},
+        {"POST / HTTP/1.1", "Content-Length: 2097152\r\n", http::status::method_not_allowed, false},
+        {"PUT /x HTTP/1.1", "Content-Length: 18446744073709551615\r\n", http::status::method_not_allowed,
+         false},
+        {"GET / HTTP/1.1", "Host: attacker.example\r\n", http::status::bad_request, true},
+        {"POST / HTTP/1.1", "Host: attacker.example\r\nContent-Length: 2097152\r\n",
+         http::status::bad_request, false},
+    };
+    for (const auto& c : cases) {
+        const std::string request = std::string(c.request_line) + "\r\n" + host + c.headers + "\r\n";
+        asio::io_context io;
+        auto socket = connect_to(io, asio::ip::address_v4::loopback(), (*server)->port());
+        asio::write(socket, asio::buffer(request));
+        boost::beast::flat_buffer buffer;
+        http::response_parser<http::string_body> response;
+        response.skip(request.starts_with("HEAD"));  // a HEAD answer carries no body
+        boost::beast::error_code error;
+        http::read(socket, buffer, response, error);
+        ASSERT_FALSE(error) << request << error.message();
+        EXPECT_EQ(response.get().result(), c.status) << request;
+        EXPECT_EQ(response.get().keep_alive(), c.keep_alive) << request;
     }
 }
 

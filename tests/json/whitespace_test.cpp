@@ -1,0 +1,62 @@
+#include "json/detail/whitespace.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace brindmoor::json::detail {
+namespace {
+
+struct BlockPath {
+    const char* name;
+    std::size_t (*skip)(std::string_view text, std::size_t offset);
+};
+
+constexpr BlockPath block_paths[] = {
+    {"words", skip_whitespace_words},
+#if defined(__SSE2__)
+    {"sse2", skip_whitespace_sse2},
+#endif
+};
+
+// White space of every kind, in an order that puts each kind at every place of a block.
+std::string mixed_whitespace(std::size_t length) {
+    constexpr std::string_view kinds = " \n \t  \r";
+    std::string run;
+    for (std::size_t n = 0; n < length; ++n) run += kinds[n % kinds.size()];
+    return run;
+}
+
+// Every byte that is not white space, at every place of a run and from every start, ends
+// the run where one byte at a time ends it: bytes that differ from a white-space byte
+// only in the high bit or in one low bit included, and another such byte right behind.
+TEST(JsonWhiteSpace, EveryBlockPathStopsWhereOneByteAtATimeStops) {
+    for (const auto& path : block_paths) {
+        for (int stop = 0; stop < 256; ++stop) {
+            const char stopper = static_cast<char>(stop);
+            if (is_whitespace(stopper)) continue;
+            for (std::size_t at = 0; at < 35; ++at) {
+                const std::string text = mixed_whitespace(at) + stopper + "\xA0 " + mixed_whitespace(20);
+                for (std::size_t start = 0; start <= std::min<std::size_t>(at, 9); ++start) {
+                    ASSERT_EQ(path.skip(text, start), skip_whitespace_bytes(text, start))
+                        << path.name << ": byte " << stop << " at " << at << " from " << start;
+                }
+            }
+        }
+    }
+}
+
+// A text of white space alone, of any length, is passed to its end.
+TEST(JsonWhiteSpace, EveryBlockPathPassesARunToTheEndOfTheText) {
+    for (const auto& path : block_paths) {
+        for (std::size_t length = 0; length < 50; ++length) {
+            const std::string text = mixed_whitespace(length);
+            for (std::size_t start = 0; start <= length; ++start) {
+                ASSERT_EQ(path.skip(text, start), length) << path.name << ": " << length << " from " << start;
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace brindmoor::json::detail
