@@ -60,6 +60,12 @@ void post(std::move_only_function<void()> job) {
         const std::lock_guard lock(state.mutex);
         if (state.open) period = state.current;
     }
+    // On the loop's own thread, within the loop, the job runs at once, as a caller
+    // there expects (an event emitted there reaches the page before what it does next).
+    if (period != 0 && g_main_context_is_owner(g_main_context_default())) {
+        job();
+        return;
+    }
     // An idle source attached to the default context always waits for the loop's
     // thread; sources of one priority run in the order they were attached.
     GSource* source = g_idle_source_new();

@@ -2,9 +2,9 @@
 
 // Work handed to the GTK main thread from any thread. GTK and WebKit may only be
 // called there, and only while the shell's loop runs: a job runs on the main loop,
-// never inline on the caller's thread (as g_main_context_invoke would when no loop
-// owns the context), and only if the loop that was open when it was posted is still
-// open. A job that will not run is still destroyed on the main thread, whenever the
+// never inline on another thread (as g_main_context_invoke would when no loop owns
+// the context), and only if the loop that was open when it was posted is still open.
+// Posted from within the running loop on its own thread, it runs at once. A job that will not run is still destroyed on the main thread, whenever the
 // main context is next iterated (never, once the program has ended), since it may
 // hold WebKit objects.
 

@@ -41,6 +41,24 @@ TEST(MainThread, AJobPostedFromAnotherThreadRunsOnTheMainLoopNeverOnItsPoster) {
     main_thread::close();
 }
 
+TEST(MainThread, AJobPostedFromWithinTheLoopOnItsThreadRunsAtOnce) {
+    main_thread::open();
+    struct Check {
+        bool ran = false;
+        bool ran_before_post_returned = false;
+    } check;
+    g_idle_add_once(
+        [](gpointer data) {
+            auto& check = *static_cast<Check*>(data);
+            main_thread::post([&check] { check.ran = true; });
+            check.ran_before_post_returned = check.ran;
+        },
+        &check);
+    run_main_loop_once();
+    EXPECT_TRUE(check.ran_before_post_returned);
+    main_thread::close();
+}
+
 TEST(MainThread, JobsRunInTheOrderTheyWerePosted) {
     main_thread::open();
     std::vector<int> order;
