@@ -23,6 +23,17 @@ WebKitWebView* create_view(const WebViewOptions& options, const std::vector<std:
     return view;
 }
 
+// WebKitGTK keeps a hidden text view inside the web view, whose Shift+F10 and
+// Menu key bindings pop GTK's text editing menu up at the view's corner,
+// whatever the page does with the keys. With that menu off the keys reach only
+// the page, which opens its own menus with them.
+void leave_menu_keys_to_page(WebKitWebView* view) {
+    for (GtkWidget* child = gtk_widget_get_first_child(GTK_WIDGET(view)); child != nullptr;
+         child = gtk_widget_get_next_sibling(child)) {
+        if (GTK_IS_TEXT_VIEW(child)) gtk_widget_action_set_enabled(child, "menu.popup", FALSE);
+    }
+}
+
 // What the window draws around its content: without a compositor GTK gives an
 // undecorated window a solid border instead of a shadow, which would otherwise
 // come out of the page's size. Known once the window is realized.
@@ -64,6 +75,7 @@ MainWindow::MainWindow(GtkApplication* application, const WindowSettings& settin
         gtk_window_set_titlebar(window_, no_title_bar);
     }
     gtk_window_set_child(window_, GTK_WIDGET(view_));
+    leave_menu_keys_to_page(view_);
     gtk_widget_realize(GTK_WIDGET(window_));
     const FrameSize frame = frame_around(window_, GTK_WIDGET(view_));
     gtk_window_set_default_size(window_, settings.width + frame.width, settings.height + frame.height);

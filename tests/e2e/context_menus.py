@@ -10,7 +10,10 @@ On Linux the `contextmenu` event comes with the press of the right button, so a 
 that opens then must not take the release as a choice: for a Library card, a Browse card
 and a conversation row, the right click leaves the same menu open as the row's or card's
 actions button, with nothing chosen and nothing changed, whether the button comes up at
-once or only once the menu is showing.
+once or only once the menu is showing. A right click inside the open actions menu leaves
+that menu as it is and opens no other; Shift+F10 and the Menu key on the focused card or
+row open its actions menu, in place of WebKitGTK's own editing menu, and the menu then
+takes the keys.
 """
 
 import json
@@ -49,13 +52,22 @@ return menu && [...menu.querySelectorAll("[role=menuitem]")].map((item) => item.
 """
 DIALOGS = "return document.querySelectorAll('[role=dialog], [role=alertdialog]').length;"
 
-# Where the right click lands, what opens the same menu from a button, and how to read what could change.
+OPEN_MENUS = "return [...document.querySelectorAll('[role=menu][data-state=open]')].map((menu) => menu.dataset.slot);"
+ACTIONS_MENU = "[data-slot=dropdown-menu-content]"
+FOCUS = "document.querySelector(arguments[0]).focus();"
+FOCUSED_ENTRY = "return document.activeElement.closest(arguments[0]) && document.activeElement.innerText.trim();"
+
+# Where the right click lands, what opens the same menu from a button, and what the keyboard focus rests on.
 TARGETS = [
-    {"view": "library", "target": "[data-slot=tone-card]", "button": "[aria-label='Tone actions']", "at": (0.3, 0.5)},
-    {"view": "browse", "target": "[data-slot=cloud-card]", "button": "[aria-label='Tone actions']", "at": (0.3, 0.5)},
-    {"view": "mellix", "target": "[data-slot=conversation-row]", "button": "[aria-label='Chat actions']", "at": (0.5, 0.5)},
+    {"view": "library", "target": "[data-slot=tone-card]", "button": "[aria-label='Tone actions']", "at": (0.3, 0.5),
+     "focus": "[data-slot=tone-card] button[aria-label^='Open ']"},
+    {"view": "browse", "target": "[data-slot=cloud-card]", "button": "[aria-label='Tone actions']", "at": (0.3, 0.5),
+     "focus": "[data-slot=cloud-card]"},
+    {"view": "mellix", "target": "[data-slot=conversation-row]", "button": "[aria-label='Chat actions']", "at": (0.5, 0.5),
+     "focus": "[data-slot=conversation-row] button"},
 ]
 RELEASES = ["at once", "once the menu shows"]
+MENU_KEYS = ["shift+F10", "Menu"]
 
 
 def is_open(driver, css):
@@ -99,6 +111,31 @@ def check_same_as_button(driver, x, case, items):
     close_menus(driver, x)
 
 
+def check_right_click_inside(driver, x, case, items):
+    """A right click on an entry of the open actions menu leaves that menu as it is and opens no other."""
+    x.move_to(case["target"], at=case["at"])
+    x.click(case["button"])
+    wait_until("the actions menu", lambda: driver.run(MENU_ITEMS, ACTIONS_MENU), bool)
+    driver.run("window.__rightReleases = 0;")
+    x.click(f"{ACTIONS_MENU} [role=menuitem]", items[0], button="right")
+    wait_until("the page handling the release", lambda: driver.run("return window.__rightReleases;"), bool)
+    assert driver.run(OPEN_MENUS) == ["dropdown-menu-content"], f"a right click inside {case['view']}'s menu left {driver.run(OPEN_MENUS)}"
+    assert driver.run(MENU_ITEMS, ACTIONS_MENU) == items
+    close_menus(driver, x)
+    print(f"right click inside {case['view']}'s actions menu: that menu stays, alone")
+
+
+def check_menu_key(driver, x, case, key, items):
+    """The key on the focused card or row opens its actions menu at its first entry; Escape, taken by the page, closes it."""
+    driver.run(FOCUS, case["focus"])
+    x.key(key)
+    wait_until(f"{key} opening the actions menu", lambda: driver.run(OPEN_MENUS), lambda menus: menus == ["dropdown-menu-content"])
+    assert driver.run(MENU_ITEMS, ACTIONS_MENU) == items
+    wait_until("the first entry focused", lambda: driver.run(FOCUSED_ENTRY, ACTIONS_MENU), lambda entry: entry == items[0])
+    close_menus(driver, x)
+    print(f"{key} on {case['view']}'s focused item opens its actions menu")
+
+
 def check_menus(driver, conversations):
     x = XInput(driver)
     x.key("Escape")  # the first-run welcome
@@ -117,6 +154,9 @@ def check_menus(driver, conversations):
         items = [check_right_click(driver, x, case, release, state) for release in RELEASES]
         assert items[0] == items[1], items
         check_same_as_button(driver, x, case, items[0])
+        check_right_click_inside(driver, x, case, items[0])
+        for key in MENU_KEYS:
+            check_menu_key(driver, x, case, key, items[0])
 
 
 def main():

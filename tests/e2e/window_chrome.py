@@ -8,8 +8,10 @@ it starts openbox on the display itself. Whatever is open (the first-run welcome
 settings, a confirmation, the narrow window's sidebar panel), dragging the strip moves
 the window, dragging an edge resizes it, the window buttons maximise and restore it
 (and minimise it, with the welcome or the sidebar panel open), and the open dialog or
-panel stays open throughout. Close with the welcome
-open ends the program and leaves the welcome unseen for the next start.
+panel stays open throughout. The sidebar toggle is the page's, not the window's: with the
+settings open, in a wide and in a narrow window, a press on it moves the window like the
+rest of the strip and neither collapses the sidebar nor opens its panel. Close with the
+welcome open ends the program and leaves the welcome unseen for the next start.
 """
 
 import json
@@ -35,6 +37,9 @@ MODALS = "return document.querySelectorAll('[role=dialog], [role=alertdialog]').
 STRIP = "[data-slot=top-bar]"
 BUTTON = "[data-slot=window-button][aria-label='{}']"
 SOUTH_EDGE = "[data-slot=resize-edge][data-direction=South]"
+TOGGLE = "[data-slot=top-bar] [data-slot=sidebar-trigger]"
+# The fixed sidebar's state, or "panel" for the narrow window's sliding panel.
+SIDEBARS = "return [...document.querySelectorAll('[data-slot=sidebar]')].map((bar) => bar.dataset.narrow ? 'panel' : bar.dataset.state);"
 
 
 def modal_open(driver, title):
@@ -73,6 +78,18 @@ def check_strip(driver, x, name):
     print(f"with {name} open: moved, resized, maximised and restored; {name} stays open")
 
 
+def check_toggle_under(driver, x, name):
+    """With `name` open, a press on the sidebar toggle moves the window and leaves the sidebar as it is."""
+    x.place(100, 100, 730)
+    sidebars = driver.run(SIDEBARS)
+    start = x.geometry()
+    toggle = x.point(TOGGLE)
+    x.drag(toggle, (toggle[0] + 60, toggle[1] + 40), lambda now: now["x"] - start["x"] >= 30 and now["y"] - start["y"] >= 20)
+    assert driver.run(SIDEBARS) == sidebars, f"the toggle under {name} changed the sidebar from {sidebars} to {driver.run(SIDEBARS)}"
+    assert modal_open(driver, name), f"a press on the toggle closed {name}"
+    print(f"with {name} open in a window {driver.run('return innerWidth;')} px wide: the toggle moves the window, the sidebar stays {sidebars}")
+
+
 def check_minimise(driver, x, name):
     """Minimise works with `name` open and leaves it open.
 
@@ -106,6 +123,7 @@ def with_everything_open(driver):
     x.key("ctrl+comma")
     wait_open(driver, "Settings")
     check_strip(driver, x, "Settings")
+    check_toggle_under(driver, x, "Settings")
     close_modal(driver, x)
 
     invoke(driver, "library_save_tone", {"name": "Warm lead", "payload": json.loads(TONE), "sourceMetaId": ""})
@@ -116,6 +134,10 @@ def with_everything_open(driver):
     close_modal(driver, x)
 
     narrow_window(driver)
+    x.key("ctrl+comma")
+    wait_open(driver, "Settings")
+    check_toggle_under(driver, x, "Settings")
+    close_modal(driver, x)
     x.key("ctrl+b")
     wait_open(driver, "Sidebar")
     check_strip(driver, x, "Sidebar")

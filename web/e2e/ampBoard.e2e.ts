@@ -47,6 +47,22 @@ describe("board keys", () => {
     expect(await selectedTiles(app)).toEqual([3]);
   });
 
+  it("a knob reached by Tab draws a solid focus outline in its slot's accent colour", async () => {
+    const app = await openBoard();
+    await app.page.getByRole("slider", { name: "Gain" }).focus();
+    await app.page.keyboard.press("Tab");
+    const outline = await app.page.locator("[role=slider]:focus-visible").evaluate((knob) => {
+      const accent = document.createElement("span");
+      accent.style.color = "var(--accent)";
+      knob.append(accent);
+      const expected = getComputedStyle(accent).color;
+      accent.remove();
+      const { outlineStyle, outlineWidth, outlineColor } = getComputedStyle(knob);
+      return { outlineStyle, outlineWidth, accent: outlineColor === expected };
+    });
+    expect(outline).toEqual({ outlineStyle: "solid", outlineWidth: "2px", accent: true });
+  });
+
   it("a focused switch takes Enter for itself", async () => {
     const app = await openBoard();
     await tiles(app).nth(1).click();

@@ -126,6 +126,19 @@ describe("new tone", () => {
     await header(app).waitFor();
   });
 
+  it("the name field takes the focus once the new tone has reached the amp, so typing names it", async () => {
+    const app = await openBoard(tonePayload("Warm"), { answers: { library_save_tone: { hold: true } } });
+    const dialog = await openCreate(app);
+    await dialog.getByRole("button", { name: "Plexiglass" }).click();
+    await app.emit("durud:tone-transfer", { state: "done", toneId: null, isUnlandedSend: false });
+    const name = app.page.getByRole("textbox", { name: "Tone name" });
+    await expect.poll(() => name.evaluate((field) => field === document.activeElement)).toBe(true);
+    await app.page.keyboard.type("Crunchy");
+    await app.page.keyboard.press("Control+s");
+    await expect.poll(() => argsOf(app, "library_save_tone")).toHaveLength(1);
+    expect((await argsOf(app, "library_save_tone"))[0].name).toBe("Crunchy");
+  });
+
   it("saves the creation with Ctrl+S once, with its category, and tells when the category failed", async () => {
     const app = await openBoard(tonePayload("Warm"), {
       colorScheme: "dark",

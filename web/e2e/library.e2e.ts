@@ -1,6 +1,8 @@
+import type { Locator } from "playwright-core";
 import { describe, expect, it } from "vitest";
 import { library, tones, userTone } from "./libraryData";
 import { navItem } from "./ampFixture";
+import type { OpenPage } from "./fixture";
 import { callsOf, card, closingConfirmation, openLibrary, openTone, pauseClock, rail, selectTones, shownNames, slowDialogClosing, toasts, toneMenu } from "./libraryPage";
 
 const restored = { value: { ...userTone("new", "x", null), id: "new" } };
@@ -108,6 +110,49 @@ describe("library changes and undo", () => {
     expect(await bar.count()).toBe(1);
     await app.page.clock.runFor(200);
     await bar.waitFor({ state: "detached" });
+  });
+
+  it.each([
+    { holder: "the keyboard focus", confirm: (button: Locator) => button.press("Enter"), hold: async () => {}, release: (app: OpenPage) => app.page.keyboard.press("Tab"), left: 6000 },
+    { holder: "the pointer", confirm: (button: Locator) => button.click(), hold: (bar: Locator) => bar.hover(), release: (app: OpenPage) => app.page.mouse.move(10, 300), left: 4000 },
+  ])("after a delete Undo has the focus, and the bar stays while $holder rests on it", async ({ confirm, hold, release, left }) => {
+    const app = await openLibrary({ library_delete_tones: { value: null } });
+    await toneMenu(app, "Glass Tone", "Delete Tone");
+    // Once the menu has gone, closing motion and all, the clock stands still.
+    await app.page.locator("[data-slot=dropdown-menu-content]").waitFor({ state: "detached" });
+    await pauseClock(app);
+    await confirm(app.page.getByRole("alertdialog", { name: "Delete this tone?" }).getByRole("button", { name: "Delete" }));
+    const bar = app.page.locator("[data-slot=undo-bar]", { hasText: "Deleted 1 tone" });
+    await bar.waitFor();
+    await expect.poll(() => bar.getByRole("button", { name: "Undo" }).evaluate((undo) => undo === document.activeElement)).toBe(true);
+    await app.page.clock.runFor(2000);
+    await hold(bar);
+    await app.page.clock.runFor(10_000);
+    expect(await bar.count()).toBe(1);
+    await release(app);
+    await app.page.clock.runFor(left - 100);
+    expect(await bar.count()).toBe(1);
+    await app.page.clock.runFor(200);
+    await bar.waitFor({ state: "detached" });
+  });
+
+  it("a rename to a long name keeps the undo bar in the window, its message cut and Undo whole", async () => {
+    const name = "Long ".repeat(24).trim().padEnd(120, "x");
+    const app = await openLibrary({ library_rename_tone: { value: null } });
+    await toneMenu(app, "Glass Tone", "Rename…");
+    const field = app.page.getByRole("dialog", { name: "Rename Tone" }).getByRole("textbox");
+    await field.fill(name);
+    await field.press("Enter");
+    const bar = app.page.locator("[data-slot=undo-bar]");
+    await bar.waitFor();
+    const fits = (element: Element) => {
+      const box = element.getBoundingClientRect();
+      return box.left >= 0 && box.right <= innerWidth;
+    };
+    expect(await bar.evaluate(fits)).toBe(true);
+    expect(await bar.getByRole("button", { name: "Undo" }).evaluate(fits)).toBe(true);
+    expect(await bar.getByRole("status").evaluate((message) => message.scrollWidth > message.clientWidth)).toBe(true);
+    await app.screenshot("library-undo-long-name");
   });
 
   it("duplicate then rename keeps only the rename's undo", async () => {

@@ -6,9 +6,9 @@ import { drawsWindowControls } from "./windowControls";
 
 /**
  * The strip the page draws in place of a title bar; the whole strip moves the
- * window. It lies above every dialog, panel and menu and stays live while one
- * is open, though their modal state turns pointer events off for the rest of
- * the page.
+ * window. It lies above every dialog and panel and stays live while one is
+ * open, though their modal state turns pointer events off for the rest of the
+ * page; the popups of the page's controls lie above it.
  */
 export function TopBar() {
   return (
@@ -16,9 +16,11 @@ export function TopBar() {
       {...dragRegion}
       {...windowChrome}
       data-slot="top-bar"
-      className="pointer-events-auto fixed inset-x-0 top-0 z-60 flex h-9 items-center justify-between bg-sidebar"
+      className="pointer-events-auto fixed inset-x-0 top-0 z-55 flex h-9 items-center justify-between bg-sidebar"
     >
-      <SidebarTrigger className="ml-2.5 text-sidebar-foreground" />
+      {/* The page's control, not the window's: under a modal it takes no pointer and a press on
+          it moves the window, save for closing the narrow page's sidebar panel. */}
+      <SidebarTrigger className="ml-2.5 text-sidebar-foreground under-modal:pointer-events-none" />
       {drawsWindowControls && <WindowButtons />}
     </div>
   );

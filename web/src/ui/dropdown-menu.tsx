@@ -8,7 +8,7 @@ import { dropdownFamily, MenuFamilyProvider, useMenuFamily } from "./menu-family
 
 /** The popup of either menu family; placement and the trigger's width are the family's own. */
 export const menuContentClassName =
-  "popup-motion z-50 max-h-(--radix-popper-available-height) min-w-32 overflow-y-auto rounded-lg bg-popover p-1 text-popover-foreground shadow-md ring-1 ring-foreground/10";
+  "popup-motion z-60 max-h-(--radix-popper-available-height) min-w-32 overflow-y-auto rounded-lg bg-popover p-1 text-popover-foreground shadow-md ring-1 ring-foreground/10";
 
 export const DropdownMenu = (props: ComponentProps<typeof MenuPrimitive.Root>) => <MenuPrimitive.Root data-slot="dropdown-menu" {...props} />;
 
@@ -95,7 +95,7 @@ export function DropdownMenuSubContent({ className, ...props }: ComponentProps<t
     <Portal>
       <SubContent
         data-slot={`${slot}-sub-content`}
-        className={cn("popup-motion z-50 max-h-80 min-w-40 overflow-y-auto rounded-lg bg-popover p-1 text-popover-foreground shadow-md ring-1 ring-foreground/10", className)}
+        className={cn("popup-motion z-60 max-h-80 min-w-40 overflow-y-auto rounded-lg bg-popover p-1 text-popover-foreground shadow-md ring-1 ring-foreground/10", className)}
         {...props}
       />
     </Portal>

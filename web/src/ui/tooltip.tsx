@@ -20,7 +20,7 @@ export function TooltipContent({ className, sideOffset = 0, children, ...props }
         data-slot="tooltip-content"
         sideOffset={sideOffset}
         className={cn(
-          "popup-motion z-50 w-fit max-w-xs rounded-md bg-foreground px-3 py-1.5 text-xs text-background has-data-[slot=kbd]:pr-1.5",
+          "popup-motion z-60 w-fit max-w-xs rounded-md bg-foreground px-3 py-1.5 text-xs text-background has-data-[slot=kbd]:pr-1.5",
           className,
         )}
         {...props}

@@ -1,7 +1,10 @@
 // The window's own controls that the page draws in place of a native title
 // bar: the title strip with its buttons and drag region, and the resize edges.
-// Like a native title bar they lie above every dialog, panel and menu and stay
-// live while one is open; pressing them answers no open dialog.
+// Like a native title bar they lie above every dialog and panel (z-50) and stay
+// live while one is open; pressing them answers no open dialog. The strip
+// (z-55) lies under the popups of the page's controls (tooltips, selects and
+// menus, z-60), which may reach the top of the window; only the resize edges
+// lie above those.
 
 /** Marks an element as part of the window's controls. */
 export const windowChrome = { "data-window-chrome": "" } as const;

@@ -1,5 +1,5 @@
 import { DownloadIcon, EllipsisIcon } from "lucide-react";
-import type { KeyboardEvent } from "react";
+import { useState, type KeyboardEvent } from "react";
 import type { ToneCategory, ToneHarborEntry, UserTone } from "../../core/types";
 import { Badge } from "../../ui/badge";
 import { cn } from "../../ui/cn";
@@ -40,6 +40,7 @@ interface CloudCardProps {
 
 export function CloudCard({ entry, saved, playing, categories, actions }: CloudCardProps) {
   const { busy, run } = useBusy();
+  const [menuOpen, setMenuOpen] = useState(false);
   // A busy card ignores further plays and actions until the running one ends.
   const whileBusy = (work: () => Promise<void>) => () => run(work);
   const play = whileBusy(actions.play);
@@ -48,11 +49,11 @@ export function CloudCard({ entry, saved, playing, categories, actions }: CloudC
     <>
       <DropdownMenuItem onSelect={actions.details}>Show Details</DropdownMenuItem>
       <DropdownMenuSeparator />
-      <DropdownMenuItem onSelect={whileBusy(actions.favorite)}>{favorited ? "Remove Favorite" : "Favorite"}</DropdownMenuItem>
-      <DropdownMenuItem onSelect={whileBusy(actions.share)}>Share…</DropdownMenuItem>
+      <DropdownMenuItem disabled={busy} onSelect={whileBusy(actions.favorite)}>{favorited ? "Remove Favorite" : "Favorite"}</DropdownMenuItem>
+      <DropdownMenuItem disabled={busy} onSelect={whileBusy(actions.share)}>Share…</DropdownMenuItem>
       <DropdownMenuSeparator />
       <DropdownMenuSub>
-        <DropdownMenuSubTrigger>Save to Category</DropdownMenuSubTrigger>
+        <DropdownMenuSubTrigger disabled={busy}>Save to Category</DropdownMenuSubTrigger>
         <DropdownMenuSubContent>
           <CategoryChoices categories={categories} onPick={(category) => category && whileBusy(() => actions.saveTo(category))()} onNewCategory={actions.newCategory} />
         </DropdownMenuSubContent>
@@ -66,7 +67,7 @@ export function CloudCard({ entry, saved, playing, categories, actions }: CloudC
   };
 
   return (
-    <WithContextMenu items={menuItems} className="w-56">
+    <WithContextMenu items={menuItems} className="w-56" onMenuKey={() => setMenuOpen(true)}>
       <div
         data-slot="cloud-card"
         data-tone={entry.id}
@@ -82,7 +83,7 @@ export function CloudCard({ entry, saved, playing, categories, actions }: CloudC
         <div className="relative aspect-video">
           <CloudPicture src={entry.imageUrl} alt="" className="size-full" placeholder={<GuitarPlaceholder className="size-full" />} />
           <div className="absolute top-2 right-2" onClick={(event) => event.stopPropagation()}>
-            <DropdownMenu>
+            <DropdownMenu open={menuOpen} onOpenChange={setMenuOpen}>
               <DropdownMenuTrigger aria-label="Tone actions" className="flex size-7 items-center justify-center rounded-md bg-background/80">
                 <EllipsisIcon className="size-4" />
               </DropdownMenuTrigger>

@@ -1,6 +1,6 @@
 // The pills that float over the bottom of the library: the selection's actions and the undo.
 import { HeartIcon, XIcon } from "lucide-react";
-import type { ReactNode } from "react";
+import { useEffect, useRef, useState, type ComponentProps } from "react";
 import type { ToneCategory } from "../../core/types";
 import { Button } from "../../ui/button";
 import { cn } from "../../ui/cn";
@@ -8,17 +8,16 @@ import { DropdownMenu, DropdownMenuContent, DropdownMenuTrigger } from "../../ui
 import { Separator } from "../../ui/feedback";
 import { CategoryChoices } from "./menuParts";
 
-const Pill = ({ slot, bottom, children }: { slot: string; bottom: string; children: ReactNode }) => (
+const Pill = ({ slot, bottom, ...props }: ComponentProps<"div"> & { slot: string; bottom: string }) => (
   <div
     data-slot={slot}
     role="toolbar"
     className={cn(
-      "fixed left-1/2 z-40 flex h-11 w-max -translate-x-1/2 items-center gap-1 rounded-full whitespace-nowrap border bg-popover px-3 text-sm text-popover-foreground shadow-lg",
+      "fixed left-1/2 z-40 flex h-11 w-max max-w-[calc(100vw-2rem)] -translate-x-1/2 items-center gap-1 rounded-full whitespace-nowrap border bg-popover px-3 text-sm text-popover-foreground shadow-lg",
       bottom,
     )}
-  >
-    {children}
-  </div>
+    {...props}
+  />
 );
 
 const Divider = () => <Separator orientation="vertical" className="mx-1 h-5!" />;
@@ -72,14 +71,35 @@ export function BulkBar(props: BulkBarProps) {
   );
 }
 
-export function UndoBar({ message, onUndo }: { message: string; onUndo: () => void }) {
+interface UndoBarProps {
+  message: string;
+  onUndo: () => void;
+  /** Told whether the bar holds the keyboard focus or the pointer, which keep it showing. */
+  onHold: (held: boolean) => void;
+}
+
+/** One action's bar: Undo takes the focus when it appears, as the change may have removed what held it. */
+export function UndoBar({ message, onUndo, onHold }: UndoBarProps) {
+  const undoButton = useRef<HTMLButtonElement>(null);
+  const [keyboardFocus, setKeyboardFocus] = useState(false);
+  const [pointerOver, setPointerOver] = useState(false);
+  useEffect(() => undoButton.current?.focus(), []);
+  useEffect(() => onHold(keyboardFocus || pointerOver), [keyboardFocus, pointerOver, onHold]);
   return (
-    <Pill slot="undo-bar" bottom="bottom-6">
-      <span role="status" className="px-1">
+    <Pill
+      slot="undo-bar"
+      bottom="bottom-6"
+      // The focus given to Undo after a click holds nothing; the keyboard's does.
+      onFocus={(event) => setKeyboardFocus(event.target.matches(":focus-visible"))}
+      onBlur={() => setKeyboardFocus(false)}
+      onPointerEnter={() => setPointerOver(true)}
+      onPointerLeave={() => setPointerOver(false)}
+    >
+      <span role="status" className="min-w-0 truncate px-1">
         {message}
       </span>
       <Divider />
-      <Button variant="ghost" size="sm" className="text-primary" onClick={onUndo}>
+      <Button ref={undoButton} variant="ghost" size="sm" className="text-primary" onClick={onUndo}>
         Undo
       </Button>
     </Pill>

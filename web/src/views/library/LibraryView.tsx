@@ -210,7 +210,7 @@ export function LibraryView() {
           onDeselect={selection.clear}
         />
       )}
-      {undoState.current && <UndoBar message={undoState.current.message} onUndo={undo.undo} />}
+      {undoState.current && <UndoBar key={undoState.current.id} message={undoState.current.message} onUndo={undo.undo} onHold={undo.hold} />}
       <RenameToneDialog tone={renaming} onClose={() => setRenaming(null)} onRename={(tone, name) => void actions.rename(tone, name)} />
       <DeleteTonesDialog
         ids={deleting}

@@ -16,7 +16,7 @@ export function ToneCard({ tone, look, categories, handlers }: ToneItemProps) {
   const { category } = look;
   const menuItems = <ToneMenuItems tone={tone} categories={categories} handlers={handlers} variant="card" />;
   return (
-    <WithContextMenu items={menuItems} className="w-56">
+    <WithContextMenu items={menuItems} className="w-56" onMenuKey={() => setMenuOpen(true)}>
       <div
         data-slot="tone-card"
         data-tone={tone.id}

@@ -13,6 +13,16 @@ export function createUndoController(showMs = UNDO_SHOW_MS) {
   const store = createStore<{ current: UndoAction | null }>({ current: null });
   let counter = 0;
   let timer: ReturnType<typeof setTimeout> | undefined;
+  // When the current action's showing ends, whether the bar holds it, and the time left while held.
+  let deadline = 0;
+  let held = false;
+  let left = 0;
+
+  const showFor = (id: number, ms: number) => {
+    clearTimeout(timer);
+    deadline = Date.now() + ms;
+    timer = setTimeout(() => dismiss(id), ms);
+  };
 
   const dismiss = (id?: number) => {
     const { current } = store.get();
@@ -25,9 +35,21 @@ export function createUndoController(showMs = UNDO_SHOW_MS) {
     store,
     register(message: string, reverse: () => Promise<void>) {
       const action = { id: counter++, message, reverse };
-      clearTimeout(timer);
-      timer = setTimeout(() => dismiss(action.id), showMs);
+      held = false;
+      showFor(action.id, showMs);
       store.set({ current: action });
+    },
+    /** Pauses the showing while the bar holds the keyboard focus or the pointer; it resumes with the time left. */
+    hold(holding: boolean) {
+      const { current } = store.get();
+      if (current === null || holding === held) return;
+      held = holding;
+      if (holding) {
+        clearTimeout(timer);
+        left = deadline - Date.now();
+      } else {
+        showFor(current.id, left);
+      }
     },
     undo() {
       const { current } = store.get();

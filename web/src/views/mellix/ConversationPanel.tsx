@@ -36,7 +36,7 @@ function ConversationRow({
     </>
   );
   return (
-    <WithContextMenu items={menuItems}>
+    <WithContextMenu items={menuItems} onMenuKey={() => setMenuOpen(true)}>
       <li
         data-slot="conversation-row"
         data-current={current || undefined}
@@ -51,7 +51,7 @@ function ConversationRow({
               variant="ghost"
               size="icon-xs"
               aria-label="Chat actions"
-              className={cn("mr-1 opacity-0 group-hover/row:opacity-100", menuOpen && "opacity-100")}
+              className={cn("mr-1 opacity-0 group-hover/row:opacity-100 focus-visible:opacity-100", menuOpen && "opacity-100")}
             >
               <MoreHorizontalIcon />
             </Button>

@@ -79,7 +79,7 @@ export function Knob({ label, value, max = 1, accent, bypassed = false, onChange
         aria-valuemax={max}
         aria-valuenow={Math.round(clampKnob(value, max) * 1000) / 1000}
         aria-valuetext={text}
-        className="relative size-[68px] cursor-ns-resize touch-none rounded-full outline-none focus-visible:outline-2 focus-visible:outline-offset-2 focus-visible:outline-(--accent)"
+        className="relative size-[68px] cursor-ns-resize touch-none rounded-full outline-none focus-visible:outline-2 focus-visible:outline-offset-2 focus-visible:outline-solid focus-visible:outline-(--accent)"
         style={{ "--accent": accent } as CSSProperties}
         onPointerDown={onPointerDown}
         onPointerMove={onPointerMove}

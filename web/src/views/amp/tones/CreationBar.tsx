@@ -1,4 +1,5 @@
 import { CheckIcon, CirclePlusIcon, FolderIcon } from "lucide-react";
+import { useEffect, useRef } from "react";
 import type { ToneCategory } from "../../../core/types";
 import { Button } from "../../../ui/button";
 import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from "../../../ui/select";
@@ -18,10 +19,20 @@ interface CreationBarProps {
 
 /** Names, files and saves or discards the new tone on the board. */
 export function CreationBar({ form, categories, disabled, onChange, onSave, onDiscard }: CreationBarProps) {
+  const nameField = useRef<HTMLInputElement>(null);
+  const nameFocused = useRef(false);
+  // Typing names the tone: the field takes the focus once it first takes input,
+  // as it is disabled while the new tone goes to the amp.
+  useEffect(() => {
+    if (disabled || nameFocused.current) return;
+    nameFocused.current = true;
+    nameField.current?.focus();
+  }, [disabled]);
   return (
     <div data-slot="creation-bar" className="flex h-14 shrink-0 items-center gap-2 border-b px-6">
       <CirclePlusIcon className="size-5 shrink-0 text-primary" />
       <input
+        ref={nameField}
         className="min-w-0 flex-1 bg-transparent text-lg font-semibold outline-none placeholder:text-muted-foreground disabled:opacity-50"
         placeholder="Tone name"
         aria-label="Tone name"
