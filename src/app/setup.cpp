@@ -14,6 +14,7 @@
 #include "adapters/system/system_clock.hpp"
 #include "adapters/system/uuid_generator.hpp"
 #include "app/account_start_up.hpp"
+#include "app/amp_state_for_pages.hpp"
 #include "app/base_url_overrides.hpp"
 #include "app/commands/native_file_picker.hpp"
 #include "app/data_dir/data_dir.hpp"
@@ -90,9 +91,8 @@ std::shared_ptr<library::LibraryController> open_library(shell::StateRegistry& s
 }  // namespace
 
 std::expected<void, std::string> setup(shell::DesktopApp& app, SetupContext& context) {
-    if (auto window = app.create_main_window(main_window_settings(app.config())); !window) {
-        return std::unexpected(window.error());
-    }
+    auto window = app.create_main_window(main_window_settings(app.config()));
+    if (!window) return std::unexpected(window.error());
     app.state().manage(std::make_shared<LogPaths>(open_log_file(app.config())));
 
     const std::filesystem::path data_dir = resolve_data_dir(app.config().identifier);
@@ -119,6 +119,7 @@ std::expected<void, std::string> setup(shell::DesktopApp& app, SetupContext& con
     context.amp_exit.follow(context.runtime.executor(), *session);
     app.state().manage(session);
     forward_durud_events(context.runtime.executor(), app.events(), *session);
+    report_amp_state_to_each_page((*window)->view(), session);
     return {};
 }
 

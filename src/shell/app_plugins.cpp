@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "shell/page_loads.hpp"
+
 namespace brindmoor::shell {
 
 Plugin deep_link_plugin(DesktopApp& app) {
@@ -10,6 +12,11 @@ Plugin deep_link_plugin(DesktopApp& app) {
         const auto links = app.links_for_page();
         if (links.empty()) return "null";
         return json_string_array(links);
+    };
+    plugin.attach_view = [&app](WebKitWebView* view) {
+        follow_page_loads(view, [&app](PageLoad load) {
+            if (load == PageLoad::started) app.page_load_started();
+        });
     };
     return plugin;
 }

@@ -71,8 +71,11 @@ class DesktopApp {
     const CommandRegistry& commands() const { return registry_; }
 
     // The page reads the program's links ("brindmoor://…"): those it was started
-    // with and those that came while the page was loading. Main thread.
+    // with and those that came while the page was loading, none the page before it
+    // read. Main thread.
     std::vector<std::string> links_for_page() { return links_.read_by_page(); }
+    // A new page starts loading in the main window: links wait for it. Main thread.
+    void page_load_started() { links_.page_load_started(); }
 
     // Ask the loop to end with that status; with a restart the program starts
     // itself again once it has ended.

@@ -12,7 +12,14 @@ std::vector<std::string> LinkInbox::arrive(std::vector<std::string> links) {
 
 std::vector<std::string> LinkInbox::read_by_page() {
     page_listens_ = true;
-    return held_;
+    read_.insert(read_.end(), std::make_move_iterator(held_.begin()), std::make_move_iterator(held_.end()));
+    held_.clear();
+    return read_;
+}
+
+void LinkInbox::page_load_started() {
+    page_listens_ = false;
+    read_.clear();
 }
 
 }  // namespace brindmoor::shell

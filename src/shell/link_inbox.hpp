@@ -1,8 +1,9 @@
 #pragma once
 
 // The program's links on their way to the page. A page that is still loading
-// hears no event, so every link is held until the page first reads its links;
-// from then on new links go out as events.
+// hears no event, so every link is held until the page reads its links; from
+// then on new links go out as events. A page that loads anew starts listening
+// again from nothing: what the page before it read is not handed out twice.
 
 #include <string>
 #include <vector>
@@ -15,12 +16,17 @@ class LinkInbox {
     // none while the page has not read its links yet (they are held for it).
     std::vector<std::string> arrive(std::vector<std::string> links);
 
-    // The page reads its links: the start's links and every link held so far.
-    // From now on the page listens.
+    // The page reads its links: the start's links and every link held so far,
+    // the same again when this page asks once more. From now on the page listens.
     std::vector<std::string> read_by_page();
+
+    // A new page starts loading: the links the page before it read are done
+    // with, and links are held again until the new page reads them.
+    void page_load_started();
 
   private:
     std::vector<std::string> held_;
+    std::vector<std::string> read_;
     bool page_listens_ = false;
 };
 

@@ -1,5 +1,6 @@
 #include "shell/main_window.hpp"
 
+#include "shell/context_menus.hpp"
 #include "shell/gobject_ref.hpp"
 
 namespace brindmoor::shell {
@@ -81,6 +82,7 @@ MainWindow::MainWindow(GtkApplication* application, const WindowSettings& settin
     gtk_window_set_default_size(window_, settings.width + frame.width, settings.height + frame.height);
     bridge_->attach(view_, window_);
     navigation_.attach(view_);
+    limit_context_menus(view_);
     webkit_web_view_load_uri(view_, settings.url.c_str());
     gtk_window_present(window_);
 }

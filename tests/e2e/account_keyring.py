@@ -113,7 +113,8 @@ def quit_program(driver):
     wait_until_port_free(IMPLICIT_WAIT_MS / 1000)
 
 
-def with_program(program, check):
+def with_program(program, check, args=()):
+    """Starts the program with `args` under WebKitWebDriver, runs check(driver) once its page shows, then quits it."""
     port = free_port()
     service = subprocess.Popen(["WebKitWebDriver", f"--port={port}"])
     driver = Driver(port)
@@ -121,7 +122,7 @@ def with_program(program, check):
         driver.wait_until_ready()
         # Another copy of the program (another test run) may hold the port for a while.
         wait_until_port_free(PORT_WAIT_S)
-        driver.start(program)
+        driver.start(program, args)
         driver.find_all("[data-slot=sidebar-menu-button]")
         check(driver)
         quit_program(driver)

@@ -59,8 +59,8 @@ class Driver:
             time.sleep(0.05)  # polling the driver's start, bounded by the deadline
         raise AssertionError("WebKitWebDriver did not start")
 
-    def start(self, program):
-        capabilities = {"webkitgtk:browserOptions": {"binary": program, "args": []}}
+    def start(self, program, args=()):
+        capabilities = {"webkitgtk:browserOptions": {"binary": program, "args": list(args)}}
         answer = self.call("POST", "/session", {"capabilities": {"alwaysMatch": capabilities}})
         self.session = answer["sessionId"]
         self.call("POST", self.path("/timeouts"), {"implicit": IMPLICIT_WAIT_MS})

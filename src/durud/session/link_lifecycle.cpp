@@ -1,5 +1,5 @@
-// The link's phases, model detection, link-ready requests, the watchdog, link loss
-// and the auto-reconnect.
+// The link's phases, model detection, link-ready requests, the watchdog, link loss,
+// the auto-reconnect and the report of the link's state.
 #include "durud/session/elapsed.hpp"
 #include "durud/session/log_text.hpp"
 #include "durud/session/session_task.hpp"
@@ -75,6 +75,19 @@ boost::asio::awaitable<void> SessionTask::on_auto_reconnect() {
     (void)co_await ports_.transport->start_scan();
 }
 
+// A new listener starts out knowing a disconnected link and no Bluetooth issue; it
+// hears only what differs from that. The tone goes out as the session holds it now:
+// as the amp last reported it, with the edits made since.
+void SessionTask::report_state() {
+    log_durud("reporting the link's state to a new listener");
+    if (bluetooth_issue_) publish(session_event::BluetoothIssue{bluetooth_issue_});
+    if (!std::holds_alternative<link::Disconnected>(link_))
+        publish(session_event::ConnectionPhase{phase_of(link_)});
+    if (amp_contact_) publish(session_event::AmpContact{});
+    if (firmware_version_) publish(session_event::FirmwareVersion{*firmware_version_});
+    if (reported_tone_name_) publish(session_event::ToneReported{reported_tone(*reported_tone_name_)});
+}
+
 bool SessionTask::reset_stale_series() {
     if (!decoder_.reset_if_stale(now(), config_.stale_chunk_age)) return false;
     last_stale_reset_at_ = now();
@@ -119,6 +132,8 @@ void SessionTask::reset_link() {
     param_sender_.cancel_pending_edits();
     decoder_.reset();
     local_tone_ = {};
+    firmware_version_.reset();
+    reported_tone_name_.reset();
     replace_local_tone_ = true;
     tone_request_at_.reset();
     last_stale_reset_at_.reset();

@@ -65,7 +65,10 @@ boost::asio::awaitable<void> SessionTask::handle_message(const DecodedMessage& m
             break;
         case amp_sub::kFirmwareVersion:
             if (cmd != amp_cmd::kReport) break;
-            if (auto version = read_firmware_version(message.data)) publish(session_event::FirmwareVersion{*version});
+            if (auto version = read_firmware_version(message.data)) {
+                firmware_version_ = *version;
+                publish(session_event::FirmwareVersion{*version});
+            }
             break;
         case amp_sub::kParameterChanged:
             if (auto report = read_parameter_report(message.data)) {
@@ -149,6 +152,7 @@ boost::asio::awaitable<void> SessionTask::on_current_tone(const DecodedMessage& 
             replace_local_tone_ = false;
             log_tone("tone reported " + name + " (" + std::to_string(preset->effects.size()) +
                      " effects) transfer=" + transfer_text(transfer_));
+            reported_tone_name_ = name;
             publish(session_event::ToneReported{reported_tone(name)});
         }
     }

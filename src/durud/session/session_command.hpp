@@ -44,12 +44,17 @@ struct SendTone {
     ToneSendReply reply;
 };
 struct RequestFirmwareVersion {};
+// Publishes the link's state as it stands, for a listener that has just started
+// listening and knows only a disconnected link without Bluetooth issue: a Bluetooth
+// issue and a phase other than disconnected, then on a live link whether the amp has
+// answered, its firmware version and its current tone, each once known.
+struct ReportState {};
 }  // namespace command
 
 // What the session accepts. Only SendTone carries a reply.
 using SessionCommand =
-    std::variant<command::StartScan, command::StopScan, command::Connect, command::Disconnect, command::Forget,
-                 command::SendParameter, command::ToggleEffect, command::SwapEffect, command::SendTone,
-                 command::RequestFirmwareVersion>;
+    std::variant<command::StartScan, command::StopScan, command::Connect, command::Disconnect,
+                 command::Forget, command::SendParameter, command::ToggleEffect, command::SwapEffect,
+                 command::SendTone, command::RequestFirmwareVersion, command::ReportState>;
 
 }  // namespace brindmoor::durud

@@ -74,6 +74,8 @@ boost::asio::awaitable<void> SessionTask::handle_command(SessionCommand command)
         co_await send_tone(std::move(send->payload), std::move(send->name), std::move(send->reply));
     } else if (std::holds_alternative<command::RequestFirmwareVersion>(command)) {
         co_await request_firmware_version();
+    } else if (std::holds_alternative<command::ReportState>(command)) {
+        report_state();
     }
 }
 
@@ -82,6 +84,7 @@ boost::asio::awaitable<void> SessionTask::handle_transport_event(TransportEvent 
         std::optional<BluetoothIssue> issue;
         if (adapter->state == AdapterState::PoweredOff) issue = BluetoothIssue::PoweredOff;
         if (adapter->state == AdapterState::Unauthorized) issue = BluetoothIssue::Unauthorized;
+        bluetooth_issue_ = issue;
         publish(session_event::BluetoothIssue{issue});
     } else if (const auto* discovered = event.get_if<TransportEvent::Discovered>()) {
         publish(session_event::DeviceDiscovered{discovered->id, discovered->name, discovered->rssi});

@@ -58,6 +58,7 @@ private:
     void on_first_contact();
     void on_disconnected(bool unexpected);
     void on_transport_error(const std::string& message);
+    void report_state();
     Awaitable on_auto_reconnect();
     Awaitable on_watchdog_tick();
     void reset_link();
@@ -120,6 +121,10 @@ private:
     ToneId transfer_tone_id_;
     FrameDecoder decoder_;
     LocalTone local_tone_;
+    // What the session last published of the link, for report_state(): none until known.
+    std::optional<BluetoothIssue> bluetooth_issue_;
+    std::optional<std::string> firmware_version_;
+    std::optional<std::string> reported_tone_name_;
     bool replace_local_tone_ = true;
     Uploader uploader_;
     SessionConfig config_;

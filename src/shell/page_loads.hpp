@@ -1,0 +1,21 @@
+#pragma once
+
+// What happens to the page of a web view over its life: a reload or a navigation
+// replaces the page, and with it everything the page held and listened for.
+
+#include <webkit/webkit.h>
+
+#include <functional>
+
+namespace brindmoor::shell {
+
+enum class PageLoad {
+    started,   // a new page is on its way: the page before it hears nothing any more
+    finished,  // the new page's scripts have run: it listens
+};
+
+// Calls `react` on the main thread at each step of every page load in the view,
+// for as long as the view lives. Main thread.
+void follow_page_loads(WebKitWebView* view, std::function<void(PageLoad)> react);
+
+}  // namespace brindmoor::shell
