@@ -56,34 +56,39 @@ async function clickToggle(app: OpenPage) {
   await app.page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
 }
 
+const pressShortcut = (app: OpenPage) => app.page.keyboard.press("Control+b");
+
 const narrowPanel = (app: OpenPage) => app.page.locator("[data-slot=sidebar][data-narrow]");
 
-describe("the sidebar toggle under a dialog", () => {
-  it("at 760 px with the settings open it opens no sidebar panel", async () => {
+describe.each([
+  ["the sidebar toggle", clickToggle],
+  ["Ctrl+B", pressShortcut],
+])("%s under a dialog", (_, toggleSidebar) => {
+  it("at 760 px with the settings open opens no sidebar panel", async () => {
     const app = await openPage({ viewport: { width: 760, height: WINDOW.height } });
     await app.page.keyboard.press("Control+Comma");
     const settings = app.page.getByRole("dialog", { name: "Settings" });
     await settings.waitFor();
-    await clickToggle(app);
+    await toggleSidebar(app);
     expect(await narrowPanel(app).count()).toBe(0);
     expect(await settings.isVisible()).toBe(true);
   });
 
-  it("at 980 px with the category manager open it leaves the sidebar expanded", async () => {
+  it("at 980 px with the category manager open leaves the sidebar expanded", async () => {
     const app = await openLibrary();
     await app.page.getByRole("button", { name: "Manage Categories" }).click();
     const manager = app.page.getByRole("dialog", { name: "Categories" });
     await manager.waitFor();
-    await clickToggle(app);
+    await toggleSidebar(app);
     expect(await app.page.locator("[data-slot=sidebar]").getAttribute("data-state")).toBe("expanded");
     expect(await manager.isVisible()).toBe(true);
   });
 
-  it("at 760 px it still closes the sidebar panel it opened", async () => {
+  it("at 760 px still closes the sidebar panel it opened", async () => {
     const app = await openPage({ viewport: { width: 760, height: WINDOW.height } });
-    await clickToggle(app);
+    await toggleSidebar(app);
     await narrowPanel(app).waitFor();
-    await clickToggle(app);
+    await toggleSidebar(app);
     await narrowPanel(app).waitFor({ state: "detached" });
   });
 });

@@ -34,6 +34,16 @@ export function useSidebar(): SidebarContextValue {
 const isToggleShortcut = (event: KeyboardEvent) =>
   event.key.toLowerCase() === "b" && (event.ctrlKey || event.metaKey) && !event.shiftKey && !event.altKey;
 
+/**
+ * A modal dialog or panel is open, other than the narrow page's sidebar panel: the
+ * sidebar then stays as it is, as the `under-modal` variant in index.css keeps its
+ * toggle button from the pointer.
+ */
+const isUnderModal = () =>
+  document.body.matches(
+    ":has([data-slot=dialog-overlay][data-state=open]):not(:has([data-slot=sidebar][data-narrow][data-state=open]))",
+  );
+
 export function SidebarProvider({
   defaultOpen = true,
   className,
@@ -57,7 +67,7 @@ export function SidebarProvider({
 
   useEffect(() => {
     const onKey = (event: KeyboardEvent) => {
-      if (!isToggleShortcut(event)) return;
+      if (!isToggleShortcut(event) || isUnderModal()) return;
       event.preventDefault();
       toggleSidebar();
     };
