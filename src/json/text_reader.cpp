@@ -36,7 +36,8 @@ Error TextReader::error(ErrorCode code, std::string text) const {
     return Error{code, std::move(text), position()};
 }
 
-void TextReader::skip_whitespace() {
+// Kept out of line, so skip_to_byte stays small where it is inlined.
+[[gnu::noinline]] void TextReader::skip_whitespace() {
     offset_ = detail::skip_whitespace(text_, offset_);
 }
 
@@ -161,78 +162,21 @@ Error TextReader::unexpected_value(std::string_view expected) {
     return error(ErrorCode::invalid_type, invalid_type_text(found, expected));
 }
 
-std::expected<void, Error> TextReader::open(char bracket, Token token, std::string_view expected) {
-    const auto next = peek();
-    if (!next) return Failure(next.error());
-    if (*next != token) return Failure(unexpected_value(expected));
-    if (open_.size() >= depth_limit_) return Failure(error_at(ErrorCode::depth_limit_exceeded, offset_));
-    ++offset_;
-    open_.push_back(bracket == '[' ? ']' : '}');
-    first_item_ = true;
-    return {};
+std::expected<void, Error> TextReader::found_instead(std::string_view expected) {
+    return Failure(unexpected_value(expected));
 }
 
-std::expected<void, Error> TextReader::begin_array(std::string_view expected) {
-    return open('[', Token::array, expected);
+std::expected<bool, Error> TextReader::not_open(char close) const {
+    assert(false && "no such container is open here");
+    return Failure(error(close == ']' ? "no array is open here" : "no object is open here"));
 }
 
-std::expected<void, Error> TextReader::begin_object(std::string_view expected) {
-    return open('{', Token::object, expected);
-}
-
-std::expected<bool, Error> TextReader::next_item(char close) {
-    assert(!open_.empty() && open_.back() == close && "no such container is open here");
-    if (open_.empty() || open_.back() != close) {
-        return Failure(error(close == ']' ? "no array is open here" : "no object is open here"));
-    }
-    const auto at = skip_whitespace_to_byte();
-    if (!at) return Failure(at.error());
-    const bool first = first_item_;
-    first_item_ = false;
-    if (text_[*at] == close) {
-        ++offset_;
-        open_.pop_back();
-        return false;
-    }
-    if (first) return true;
-    if (text_[*at] != ',') {
-        return Failure(error_at(
-            close == ']' ? ErrorCode::expected_comma_or_array_end : ErrorCode::expected_comma_or_object_end,
-            *at));
-    }
-    ++offset_;
-    const auto item = skip_whitespace_to_byte();
-    if (!item) return Failure(item.error());
-    if (text_[*item] == close) return Failure(error_at(ErrorCode::trailing_comma, *item));
-    return true;
-}
-
-std::expected<bool, Error> TextReader::next_element() {
-    return next_item(']');
-}
-
-std::expected<std::optional<std::string_view>, Error> TextReader::next_key() {
-    const auto more = next_item('}');
-    if (!more) return Failure(more.error());
-    if (!*more) return std::nullopt;
-    if (text_[offset_] != '"') return Failure(error_at(ErrorCode::key_must_be_string, offset_));
-    // The usual key is taken as it stands in the text; any other is decoded and kept.
-    std::string_view key;
-    if (const auto plain = detail::plain_string(text_, offset_)) {
-        key = *plain;
-        offset_ += key.size() + 2;
-    } else {
-        std::string decoded;
-        const auto end = detail::scan_string(text_, offset_, &decoded);
-        if (!end) return Failure(error_at(end.error().code, end.error().offset));
-        offset_ = *end;
-        key = decoded_keys_.emplace_back(std::move(decoded));
-    }
-    const auto colon = skip_whitespace_to_byte();
-    if (!colon) return Failure(colon.error());
-    if (text_[*colon] != ':') return Failure(error_at(ErrorCode::expected_colon, *colon));
-    ++offset_;
-    return std::optional<std::string_view>(key);
+std::expected<std::string_view, Error> TextReader::decode_key() {
+    std::string decoded;
+    const auto end = detail::scan_string(text_, offset_, &decoded);
+    if (!end) return Failure(error_at(end.error().code, end.error().offset));
+    offset_ = *end;
+    return decoded_keys_.emplace_back(std::move(decoded));
 }
 
 std::expected<void, Error> TextReader::skip_value() {

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "json/detail/scan.hpp"
 #include "json/error.hpp"
 #include "json/number.hpp"
 #include "json/value.hpp"
@@ -72,18 +73,47 @@ class TextReader {
 
     // Consumes the "[" that opens an array (invalid_type, expecting `expected`, when the
     // next value is not an array; depth_limit_exceeded when too deep).
-    std::expected<void, Error> begin_array(std::string_view expected = "a sequence");
+    std::expected<void, Error> begin_array(std::string_view expected = "a sequence") {
+        return open('[', Token::array, expected);
+    }
     // Before each element: true when an element follows (the comma, if any, consumed);
     // false when the array ended (its "]" consumed).
-    std::expected<bool, Error> next_element();
+    std::expected<bool, Error> next_element() { return next_item(']'); }
 
     // Consumes the "{" that opens an object (see begin_array; expecting "a map").
-    std::expected<void, Error> begin_object(std::string_view expected = "a map");
+    std::expected<void, Error> begin_object(std::string_view expected = "a map") {
+        return open('{', Token::object, expected);
+    }
     // Before each member: its decoded key, with the key and the colon consumed, so the
     // member's value comes next; none when the object ended (its "}" consumed). The key
     // stays valid as long as the reader: it is the text's own bytes, or for a key with
     // escapes, its decoded text kept by the reader.
-    std::expected<std::optional<std::string_view>, Error> next_key();
+    std::expected<std::optional<std::string_view>, Error> next_key() {
+        using Key = std::optional<std::string_view>;
+        auto more = next_item('}');
+        if (!more) [[unlikely]]
+            return std::unexpected(std::move(more).error());
+        if (!*more) return std::nullopt;
+        if (text_[offset_] != '"') [[unlikely]]
+            return fail_at<Key>(ErrorCode::key_must_be_string, offset_);
+        // The usual key is taken as it stands in the text; any other is decoded and kept.
+        std::string_view key;
+        if (const auto plain = detail::plain_string(text_, offset_)) [[likely]] {
+            key = *plain;
+            offset_ += key.size() + 2;
+        } else {
+            auto decoded = decode_key();
+            if (!decoded) return std::unexpected(std::move(decoded).error());
+            key = *decoded;
+        }
+        const std::size_t colon = skip_to_byte();
+        if (colon >= text_.size()) [[unlikely]]
+            return fail_at<Key>(ErrorCode::end_of_input, text_.size());
+        if (text_[colon] != ':') [[unlikely]]
+            return fail_at<Key>(ErrorCode::expected_colon, colon);
+        ++offset_;
+        return Key(key);
+    }
 
     // Reads the next value whole, whatever it is. Numbers are checked for range.
     std::expected<Value, Error> read_value();
@@ -142,12 +172,79 @@ class TextReader {
         return std::string_view::npos;
     }
 
+    // Moves to the next byte that is not whitespace and answers its offset, or the text's
+    // size when only whitespace is left. Not for the start of the text, where a byte
+    // order mark is refused first (skip_whitespace_to_byte).
+    std::size_t skip_to_byte() {
+        if (const std::size_t at = nearby_byte(); at != std::string_view::npos) [[likely]] {
+            offset_ = at;
+            return at;
+        }
+        skip_whitespace();
+        return offset_;
+    }
+
+    // Before each item of the innermost container, which closes with `close` (see
+    // next_element). Inline, with every failure built out of line (fail_at), so that a
+    // record reader walking many items pays for no more than the bytes it looks at.
+    std::expected<bool, Error> next_item(char close) {
+        if (open_.empty() || open_.back() != close) [[unlikely]]
+            return not_open(close);
+        const std::size_t at = skip_to_byte();
+        if (at >= text_.size()) [[unlikely]]
+            return fail_at<bool>(ErrorCode::end_of_input, text_.size());
+        const bool first = first_item_;
+        first_item_ = false;
+        if (text_[at] == close) {
+            ++offset_;
+            open_.pop_back();
+            return false;
+        }
+        if (first) return true;
+        if (text_[at] != ',') [[unlikely]] {
+            return fail_at<bool>(close == ']' ? ErrorCode::expected_comma_or_array_end
+                                              : ErrorCode::expected_comma_or_object_end,
+                                 at);
+        }
+        ++offset_;
+        const std::size_t item = skip_to_byte();
+        if (item >= text_.size()) [[unlikely]]
+            return fail_at<bool>(ErrorCode::end_of_input, text_.size());
+        if (text_[item] == close) [[unlikely]]
+            return fail_at<bool>(ErrorCode::trailing_comma, item);
+        return true;
+    }
+
+    // The failure `code` at `offset`, as the answer of an operation that gives a T.
+    template <class T>
+    [[gnu::cold, gnu::noinline]] std::expected<T, Error> fail_at(ErrorCode code, std::size_t offset) const {
+        return std::unexpected(error_at(code, offset));
+    }
+    [[gnu::cold, gnu::noinline]] std::expected<bool, Error> not_open(char close) const;
+
     std::expected<Token, Error> peek_slowly();
     void skip_whitespace();
     std::expected<std::size_t, Error> skip_whitespace_to_byte();
     std::expected<std::size_t, Error> skip_whitespace_to_byte_slowly();
-    std::expected<void, Error> open(char bracket, Token token, std::string_view expected);
-    std::expected<bool, Error> next_item(char close);
+    // Opens the container `bracket` starts (see begin_array), inline like next_item.
+    std::expected<void, Error> open(char bracket, Token token, std::string_view expected) {
+        auto next = peek();
+        if (!next) [[unlikely]]
+            return std::unexpected(std::move(next).error());
+        if (*next != token) [[unlikely]]
+            return found_instead(expected);
+        if (open_.size() >= depth_limit_) [[unlikely]] {
+            return fail_at<void>(ErrorCode::depth_limit_exceeded, offset_);
+        }
+        ++offset_;
+        open_.push_back(bracket == '[' ? ']' : '}');
+        first_item_ = true;
+        return {};
+    }
+    // unexpected_value's error as the answer of opening a container.
+    [[gnu::cold, gnu::noinline]] std::expected<void, Error> found_instead(std::string_view expected);
+    // Decodes the key with escapes or other than ASCII at the reader's position and keeps it.
+    std::expected<std::string_view, Error> decode_key();
     std::expected<std::string, Error> scan_string(bool decode);
     std::expected<void, Error> scan_number();
     std::expected<void, Error> scan_literal(std::string_view literal);

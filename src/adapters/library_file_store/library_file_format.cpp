@@ -1,6 +1,7 @@
 #include "adapters/library_file_store/library_file_format.hpp"
 
 #include <algorithm>
+#include <boost/container/small_vector.hpp>
 #include <optional>
 #include <vector>
 
@@ -69,7 +70,8 @@ void write_category(json::Writer& writer, const ToneCategory& category) {
 template <class Member>
 Read<void> read_object(json::TextReader& reader, Member member) {
     if (auto begun = reader.begin_object(); !begun) return std::unexpected(begun.error());
-    std::vector<std::string_view> seen;  // keys stay valid as long as the reader
+    // Keys stay valid as long as the reader; room for a tone's keys without allocating.
+    boost::container::small_vector<std::string_view, 16> seen;
     for (;;) {
         auto key = reader.next_key();
         if (!key) return std::unexpected(key.error());
@@ -123,7 +125,7 @@ json::Error missing(const json::TextReader& reader, std::string_view key) {
     return reader.error("missing field `" + std::string(key) + "`");
 }
 
-Read<UserTone> read_tone(json::TextReader& reader) {
+Read<UserTone> read_tone(json::TextReader& reader, durud::ToneReadScratch& scratch) {
     std::optional<std::string> id, name, amp_category, amp_dsp_id, source_meta_id;
     std::optional<double> created_at, updated_at;
     std::optional<durud::DurudTonePayload> payload;
@@ -158,7 +160,7 @@ Read<UserTone> read_tone(json::TextReader& reader) {
         else if (key == "category_id")
             done = read_nullable_into(reader, tone.category_id);
         else if (key == "payload") {
-            auto read_payload = durud::read_library_payload_adapters(reader);
+            auto read_payload = durud::read_library_payload_adapters(reader, scratch);
             if (!read_payload) return std::unexpected(read_payload.error());
             payload = std::move(*read_payload);
         } else {
@@ -283,7 +285,9 @@ std::expected<LibraryDocument, json::Error> read_library_file(std::string_view t
     auto read = read_object(reader, [&](std::string_view key) -> Read<bool> {
         Read<void> done;
         if (key == "tones") {
-            done = read_list(reader, document.tones, read_tone);
+            durud::ToneReadScratch scratch;
+            done = read_list(reader, document.tones,
+                             [&](json::TextReader& tones) { return read_tone(tones, scratch); });
         } else if (key == "categories") {
             done = read_list(reader, document.categories, read_category);
         } else if (key == "sort") {

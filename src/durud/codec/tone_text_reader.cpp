@@ -1,5 +1,7 @@
 #include "durud/codec/tone_text_reader.hpp"
 
+#include <iterator>
+
 #include "durud/codec/record_text_reader.hpp"
 #include "durud/codec/tone_fields.hpp"
 #include "durud/codec/tone_value_rules.hpp"
@@ -115,6 +117,20 @@ Done read_effect(TextReader& reader, const ToneReadRules& rules, Effect& effect,
     });
 }
 
+// The effects go to the scratch list first, so the tone's own list is allocated once at
+// its size.
+Done read_sigpath(TextReader& reader, const ToneReadRules& rules, std::vector<Effect>& sigpath,
+                  ToneReadScratch& scratch) {
+    scratch.effects.clear();
+    const auto read = read_sequence_text(reader, [&]() -> Done {
+        return read_effect(reader, rules, scratch.effects.emplace_back(), scratch.params);
+    });
+    if (!read) return read;
+    sigpath.assign(std::make_move_iterator(scratch.effects.begin()),
+                   std::make_move_iterator(scratch.effects.end()));
+    return {};
+}
+
 Done read_meta(TextReader& reader, const ToneReadRules& rules, Meta& meta) {
     std::array<std::string*, 5> texts{&meta.name, &meta.icon, &meta.description, &meta.version, &meta.id};
     return read_record_text(reader, rules.meta_record, kMetaFields,
@@ -125,8 +141,14 @@ Done read_meta(TextReader& reader, const ToneReadRules& rules, Meta& meta) {
 
 std::expected<DurudTonePayload, json::Error> read_tone_text(json::TextReader& reader,
                                                             const ToneReadRules& rules) {
+    ToneReadScratch scratch;
+    return read_tone_text(reader, rules, scratch);
+}
+
+std::expected<DurudTonePayload, json::Error> read_tone_text(json::TextReader& reader,
+                                                            const ToneReadRules& rules,
+                                                            ToneReadScratch& scratch) {
     DurudTonePayload tone;
-    std::vector<Param> scratch;
     const auto read =
         read_record_text(reader, rules.payload_record, kToneFields, [&](std::size_t field) -> Done {
             switch (field) {
@@ -137,10 +159,7 @@ std::expected<DurudTonePayload, json::Error> read_tone_text(json::TextReader& re
                 case 2:
                     return read_optional_f32(reader, tone.extraGain);
                 case 3:
-                    tone.sigpath.clear();
-                    return read_sequence_text(reader, [&]() -> Done {
-                        return read_effect(reader, rules, tone.sigpath.emplace_back(), scratch);
-                    });
+                    return read_sigpath(reader, rules, tone.sigpath, scratch);
                 default:
                     return read_meta(reader, rules, tone.meta);
             }

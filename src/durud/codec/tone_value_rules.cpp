@@ -15,10 +15,6 @@ std::expected<std::int32_t, std::string> index_from_number(const json::Number& n
     return *index;
 }
 
-float lenient_param_value(const json::Number& number) {
-    return json::Number(number.as_f64()).as_f32();
-}
-
 float lenient_param_value(const json::Value& value) {
     if (const json::Number* number = value.as_number()) {
         return lenient_param_value(*number);

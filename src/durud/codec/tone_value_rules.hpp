@@ -16,6 +16,9 @@ std::expected<std::int32_t, std::string> index_from_number(const json::Number& n
 // The lenient rule for a parameter's value: a number as its 64-bit value rounded to 32 bits,
 // true 1.0, everything else 0.0.
 float lenient_param_value(const json::Value& value);
-float lenient_param_value(const json::Number& number);
+// Inline: a tone reader takes every parameter's value through it.
+inline float lenient_param_value(const json::Number& number) {
+    return json::Number(number.as_f64()).as_f32();
+}
 
 }  // namespace brindmoor::durud

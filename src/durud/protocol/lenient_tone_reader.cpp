@@ -45,6 +45,11 @@ std::expected<DurudTonePayload, json::Error> read_library_payload_adapters(json:
     return read_library_payload(reader);
 }
 
+std::expected<DurudTonePayload, json::Error> read_library_payload_adapters(json::TextReader& reader,
+                                                                           ToneReadScratch& scratch) {
+    return read_tone_text(reader, kLenientToneRules, scratch);
+}
+
 std::expected<DurudTonePayload, json::Error> read_library_payload_text(std::string_view text) {
     json::TextReader reader(text);
     auto tone = read_library_payload(reader);

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "durud/codec/tone.hpp"
+#include "durud/codec/tone_text_reader.hpp"
 #include "json/error.hpp"
 #include "json/text_reader.hpp"
 
@@ -18,8 +19,11 @@ namespace brindmoor::durud {
 // on success the reader stands right behind it.
 std::expected<DurudTonePayload, json::Error> read_library_payload(json::TextReader& reader);
 
-// The same rules, for the library file store.
+// The same rules, for the library file store; reading many tones, it passes the same
+// scratch for each (see ToneReadScratch).
 std::expected<DurudTonePayload, json::Error> read_library_payload_adapters(json::TextReader& reader);
+std::expected<DurudTonePayload, json::Error> read_library_payload_adapters(json::TextReader& reader,
+                                                                           ToneReadScratch& scratch);
 
 // A whole text holding one tone and nothing but white space around it.
 std::expected<DurudTonePayload, json::Error> read_library_payload_text(std::string_view text);

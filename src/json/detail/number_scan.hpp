@@ -3,7 +3,8 @@
 // Scanning a number and converting the usual ones in the same pass. Inline, so the reader
 // keeps what the scan gathers in registers and builds the number where it returns it: a
 // number stored field by field and copied whole right after makes the copy wait for the
-// stores.
+// stores. The scan and the conversion are always inlined: left to itself the compiler
+// keeps them out of line, and the scan's result then goes through memory.
 
 #include <cstddef>
 #include <cstdint>
@@ -52,7 +53,8 @@ inline std::expected<std::size_t, ScanFailure> gather_digits(std::string_view te
 }
 
 // Scans the number that starts at `start` by the RFC's grammar.
-inline std::expected<NumberScan, ScanFailure> scan_number_fields(std::string_view text, std::size_t start) {
+[[gnu::always_inline]] inline std::expected<NumberScan, ScanFailure> scan_number_fields(std::string_view text,
+                                                                                        std::size_t start) {
     using Failure = std::unexpected<ScanFailure>;
     NumberScan scan{.negative = text[start] == '-'};
     std::size_t at = scan.negative ? start + 1 : start;
@@ -116,7 +118,8 @@ struct ReadNumber {
 
 // Scans the number that starts at `start` and converts it; number_out_of_range, on its
 // last byte, when it is beyond the 64-bit float range.
-inline std::expected<ReadNumber, ScanFailure> read_number(std::string_view text, std::size_t start) {
+[[gnu::always_inline]] inline std::expected<ReadNumber, ScanFailure> read_number(std::string_view text,
+                                                                                 std::size_t start) {
     constexpr std::size_t exact_integer_digits = 19;
     constexpr std::size_t exact_decimal_digits = 15;
     const auto scan = scan_number_fields(text, start);

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "json/detail/plain_run.hpp"
 #include "json/error.hpp"
 
 namespace brindmoor::json::detail {
@@ -28,7 +29,11 @@ std::expected<std::size_t, ScanFailure> scan_string(std::string_view text, std::
 // The string whose opening quote is at `start` when it is printable ASCII without escapes,
 // as most keys are: its text as it stands. None for any other string, which scan_string
 // then reads (and fails where it must).
-std::optional<std::string_view> plain_string(std::string_view text, std::size_t start);
+inline std::optional<std::string_view> plain_string(std::string_view text, std::size_t start) {
+    const std::size_t at = plain_run_end(text, start + 1);
+    if (at >= text.size() || text[at] != '"') return std::nullopt;
+    return text.substr(start + 1, at - start - 1);
+}
 
 // Scans the number that starts at `start` by the RFC's grammar and answers the offset
 // just behind it.

@@ -1,6 +1,4 @@
-#include <bit>
 #include <cstdint>
-#include <cstring>
 
 #include "json/detail/scan.hpp"
 
@@ -8,33 +6,6 @@ namespace brindmoor::json::detail {
 namespace {
 
 using Failure = std::unexpected<ScanFailure>;
-
-// A byte that stands for itself in a string: printable ASCII other than quote and backslash.
-bool is_plain_ascii(unsigned char byte) {
-    return byte >= 0x20 && byte < 0x80 && byte != '"' && byte != '\\';
-}
-
-// The offset of the first byte at or after `at` that is not plain ASCII, or the text's
-// size. Eight bytes at a time: each test below marks the first byte it matches exactly
-// (a borrow can mark bytes behind it, never before), so the lowest mark is the answer.
-std::size_t plain_run_end(std::string_view text, std::size_t at) {
-    constexpr std::uint64_t ones = 0x0101010101010101ULL;
-    constexpr std::uint64_t high_bits = 0x8080808080808080ULL;
-    const auto zero_bytes = [](std::uint64_t word) { return (word - ones) & ~word; };
-    while (at + sizeof(std::uint64_t) <= text.size()) {
-        std::uint64_t word;
-        std::memcpy(&word, text.data() + at, sizeof word);
-        // Below 0x20 (a borrow out of the byte), 0x80 and above, a quote or a backslash.
-        std::uint64_t marks = ((word - 0x20 * ones) | word | zero_bytes(word ^ ('"' * ones)) |
-                               zero_bytes(word ^ ('\\' * ones))) &
-                              high_bits;
-        if constexpr (std::endian::native == std::endian::big) marks = std::byteswap(marks);
-        if (marks != 0) return at + static_cast<std::size_t>(std::countr_zero(marks)) / 8;
-        at += sizeof word;
-    }
-    while (at < text.size() && is_plain_ascii(static_cast<unsigned char>(text[at]))) ++at;
-    return at;
-}
 
 bool is_continuation(unsigned char byte) {
     return (byte & 0xC0) == 0x80;
@@ -159,12 +130,6 @@ std::optional<char> simple_escape(char c) {
 }
 
 }  // namespace
-
-std::optional<std::string_view> plain_string(std::string_view text, std::size_t start) {
-    const std::size_t at = plain_run_end(text, start + 1);
-    if (at >= text.size() || text[at] != '"') return std::nullopt;
-    return text.substr(start + 1, at - start - 1);
-}
 
 std::expected<std::size_t, ScanFailure> scan_string(std::string_view text, std::size_t start,
                                                     std::string* decoded) {

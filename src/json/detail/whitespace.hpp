@@ -1,10 +1,10 @@
 #pragma once
 
 // Passing JSON white space (space, tab, LF, CR). Indented text is mostly a line break and
-// a run of spaces, so the text is taken a block at a time: sixteen bytes with SSE2, eight
-// bytes in one machine word elsewhere. Every path gives the same offset as passing one
+// a run of spaces, so the text is taken a block at a time: thirty-two bytes with SSE2,
+// eight bytes in one machine word elsewhere. Every path gives the same offset as passing one
 // byte at a time; the reader uses the fastest one the machine has, unless built with
-// BRINDMOOR_JSON_PORTABLE_WHITESPACE (which the tests use to read through the word path).
+// BRINDMOOR_JSON_WITHOUT_SSE2 (which the tests use to read through the word path).
 
 #include <bit>
 #include <cstddef>
@@ -57,16 +57,27 @@ inline std::size_t skip_whitespace_words(std::string_view text, std::size_t offs
 }
 
 #if defined(__SSE2__)
-// The same, sixteen bytes at a time with SSE2.
+// One bit per byte of the sixteen at `bytes` that is not white space, the first byte lowest.
+inline std::uint32_t others_in_block(const char* bytes) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+    const auto equal = [&](char c) { return _mm_cmpeq_epi8(block, _mm_set1_epi8(c)); };
+    const __m128i whitespace =
+        _mm_or_si128(_mm_or_si128(equal(' '), equal('\n')), _mm_or_si128(equal('\r'), equal('\t')));
+    return ~static_cast<std::uint32_t>(_mm_movemask_epi8(whitespace)) & 0xFFFF;
+}
+
+// The same with SSE2, thirty-two bytes at a time: a line break and its indentation fit in
+// one step, so how deep a line is indented decides no branch.
 inline std::size_t skip_whitespace_sse2(std::string_view text, std::size_t offset) {
     constexpr std::size_t block = sizeof(__m128i);
-    while (offset + block <= text.size()) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + offset));
-        const auto equal = [&](char c) { return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)); };
-        const __m128i whitespace =
-            _mm_or_si128(_mm_or_si128(equal(' '), equal('\n')), _mm_or_si128(equal('\r'), equal('\t')));
-        // One bit per byte that is not whitespace, the first byte lowest.
-        const auto others = static_cast<std::uint16_t>(~_mm_movemask_epi8(whitespace));
+    while (offset + 2 * block <= text.size()) {
+        const char* at = text.data() + offset;
+        const std::uint32_t others = others_in_block(at) | others_in_block(at + block) << block;
+        if (others != 0) return offset + static_cast<std::size_t>(std::countr_zero(others));
+        offset += 2 * block;
+    }
+    if (offset + block <= text.size()) {
+        const std::uint32_t others = others_in_block(text.data() + offset);
         if (others != 0) return offset + static_cast<std::size_t>(std::countr_zero(others));
         offset += block;
     }
@@ -76,7 +87,7 @@ inline std::size_t skip_whitespace_sse2(std::string_view text, std::size_t offse
 
 // The reader's way of passing white space.
 inline std::size_t skip_whitespace(std::string_view text, std::size_t offset) {
-#if defined(__SSE2__) && !defined(BRINDMOOR_JSON_PORTABLE_WHITESPACE)
+#if defined(__SSE2__) && !defined(BRINDMOOR_JSON_WITHOUT_SSE2)
     return skip_whitespace_sse2(text, offset);
 #else
     return skip_whitespace_words(text, offset);
