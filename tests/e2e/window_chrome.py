@@ -70,11 +70,15 @@ def check_strip(driver, x, name):
     x.drag(edge, (edge[0], edge[1] + 60), lambda now: now["height"] - moved["height"] >= 30)
     assert modal_open(driver, name), f"resizing the window closed {name}"
 
+    width = driver.run("return innerWidth;")
     x.click(BUTTON.format("Maximize"))
     wait_until("the window maximised", x.states, lambda states: MAXIMIZED <= states)
     x.click(BUTTON.format("Restore"))
     wait_until("the window restored", x.states, lambda states: not MAXIMIZED & states)
-    assert modal_open(driver, name), f"maximising and restoring the window closed {name}"
+    # The page follows the window manager's restore a little later: the narrow page's panel,
+    # hidden while the page was wide, shows again once the page is as narrow as before.
+    wait_until(f"{name} open in the page as wide as before maximising and restoring (width, open)",
+               lambda: (driver.run("return innerWidth;"), modal_open(driver, name)), lambda seen: seen == (width, True))
     print(f"with {name} open: moved, resized, maximised and restored; {name} stays open")
 
 
