@@ -18,10 +18,6 @@ bool is_editing_action(WebKitContextMenuAction action) {
     }
 }
 
-bool is_separator(WebKitContextMenuItem* item) {
-    return webkit_context_menu_item_is_separator(item);
-}
-
 // True stops WebKit from showing the menu.
 gboolean on_context_menu(WebKitWebView*, WebKitContextMenu* menu, WebKitHitTestResult* hit, gpointer) {
     if (!webkit_hit_test_result_context_is_editable(hit)) return TRUE;
@@ -37,17 +33,17 @@ void keep_editing_entries(WebKitContextMenu* menu) {
     while (item != nullptr) {
         auto* entry = static_cast<WebKitContextMenuItem*>(item->data);
         item = item->next;
-        const bool keep = is_separator(entry)
-                              ? after_entry
-                              : is_editing_action(webkit_context_menu_item_get_stock_action(entry));
+        const bool separator = webkit_context_menu_item_is_separator(entry);
+        const bool keep =
+            separator ? after_entry : is_editing_action(webkit_context_menu_item_get_stock_action(entry));
         if (keep) {
-            after_entry = !is_separator(entry);
+            after_entry = !separator;
         } else {
             webkit_context_menu_remove(menu, entry);
         }
     }
     WebKitContextMenuItem* last = webkit_context_menu_last(menu);
-    if (last != nullptr && is_separator(last)) webkit_context_menu_remove(menu, last);
+    if (last != nullptr && webkit_context_menu_item_is_separator(last)) webkit_context_menu_remove(menu, last);
 }
 
 void limit_context_menus(WebKitWebView* view) {
