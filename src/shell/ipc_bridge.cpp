@@ -7,28 +7,35 @@
 namespace brindmoor::shell {
 namespace {
 
-// A reply waiting for its answer; holds the message's script context and the
-// reply channel so either can outlive the window.
+// A call waiting for its answer. It is released on the main thread only, wherever
+// its last holder lets go: a reply released unanswered is answered by WebKit itself,
+// with script values of its own.
 struct PendingReply {
-    PendingReply(JSCContext* script_context, WebKitScriptMessageReply* channel)
-        : context(add_ref(script_context)), reply(webkit_script_message_reply_ref(channel)) {}
+    explicit PendingReply(WebKitScriptMessageReply* channel)
+        : reply(webkit_script_message_reply_ref(channel)) {}
     ~PendingReply() { webkit_script_message_reply_unref(reply); }
     PendingReply(const PendingReply&) = delete;
     PendingReply& operator=(const PendingReply&) = delete;
 
-    GObjectRef<JSCContext> context;
     WebKitScriptMessageReply* reply;
     std::string command;
     CommandResult result;
 };
+
+std::shared_ptr<PendingReply> pending_reply(WebKitScriptMessageReply* channel) {
+    return std::shared_ptr<PendingReply>(new PendingReply(channel), [](PendingReply* pending) {
+        main_thread::post([owned = std::unique_ptr<PendingReply>(pending)] {});
+    });
+}
 
 void set_property(JSCValue* object, const char* name, JSCValue* value) {
     jsc_value_object_set_property(object, name, value);
     g_object_unref(value);
 }
 
-void send(const PendingReply& pending) {
-    JSCContext* context = pending.context.get();
+// Builds the answer in `context`, which must be WebKit's current one (see
+// ReplyContext), and sends it.
+void send(JSCContext* context, const PendingReply& pending) {
     GObjectRef<JSCValue> answer(jsc_value_new_object(context, nullptr, nullptr));
     std::optional<std::string> error;
     if (pending.result) {
@@ -51,10 +58,17 @@ void send(const PendingReply& pending) {
     webkit_script_message_reply_return_value(pending.reply, answer.get());
 }
 
-// Hands an answer from any thread to the main thread, where the reply is sent; once
-// the shell's loop has ended, the page is gone and the answer is dropped.
-void send_on_main_thread(std::shared_ptr<PendingReply> pending) {
-    main_thread::post([pending = std::move(pending)] { send(*pending); });
+// Hands an answer from any thread to the main thread, where it is sent in WebKit's
+// current context; once the shell's loop has ended or the bridge is gone, the page
+// is gone and the answer is dropped.
+void send_on_main_thread(std::weak_ptr<ReplyContext> contexts, std::shared_ptr<PendingReply> pending) {
+    main_thread::post([contexts = std::move(contexts), pending = std::move(pending)]() mutable {
+        const auto current = contexts.lock();
+        if (!current) return;
+        current->with_current([pending = std::move(pending)](JSCContext* context) {
+            if (context != nullptr) send(context, *pending);
+        });
+    });
 }
 
 // The call's arguments as JSON text: "{}" when the page sent none. Any JSON value
@@ -82,6 +96,7 @@ IpcBridge::~IpcBridge() {
 void IpcBridge::attach(WebKitWebView* view, GtkWindow* window) {
     view_ = view;
     window_ = window;
+    reply_context_ = std::make_shared<ReplyContext>(view);
     content_manager_ = add_ref(webkit_web_view_get_user_content_manager(view));
     webkit_user_content_manager_register_script_message_handler_with_reply(content_manager_.get(),
                                                                            kMessageHandlerName, nullptr);
@@ -96,7 +111,10 @@ gboolean IpcBridge::on_message(WebKitUserContentManager*, JSCValue* message, Web
 }
 
 void IpcBridge::handle(JSCValue* message, WebKitScriptMessageReply* reply) {
-    auto pending = std::make_unique<PendingReply>(jsc_value_get_context(message), reply);
+    // Everything the call needs is read now: the message's values are not kept.
+    JSCContext* context = jsc_value_get_context(message);
+    reply_context_->message_arrived(context);
+    auto pending = pending_reply(reply);
     GObjectRef<JSCValue> args;
     if (jsc_value_is_object(message)) {
         pending->command = string_argument(message, "cmd").value_or("");
@@ -110,31 +128,30 @@ void IpcBridge::handle(JSCValue* message, WebKitScriptMessageReply* reply) {
                        "refused " + pending->command + " from window " + window_label_ + " at " + page_url,
                        false);
         pending->result = std::unexpected(admitted.error());
-        send(*pending);
+        send(context, *pending);
         return;
     }
     if (const auto shell_command = shell_commands_.find(pending->command);
         shell_command != shell_commands_.end()) {
         pending->result = shell_command->second(ShellCall{args.get(), window_});
-        send(*pending);
+        send(context, *pending);
         return;
     }
     auto args_json = arguments_json(args.get());
     if (!args_json) {
-        pending->result =
-            std::unexpected("The arguments of " + pending->command + " must be a JSON value.");
-        send(*pending);
+        pending->result = std::unexpected("The arguments of " + pending->command + " must be a JSON value.");
+        send(context, *pending);
         return;
     }
-    std::shared_ptr<PendingReply> waiting = std::move(pending);
     const bool known =
-        registry_.dispatch(waiting->command, std::move(*args_json), [waiting](CommandResult result) mutable {
-            waiting->result = std::move(result);
-            send_on_main_thread(std::move(waiting));
-        });
+        registry_.dispatch(pending->command, std::move(*args_json),
+                           [contexts = std::weak_ptr(reply_context_), pending](CommandResult result) mutable {
+                               pending->result = std::move(result);
+                               send_on_main_thread(std::move(contexts), std::move(pending));
+                           });
     if (!known) {
-        waiting->result = std::unexpected(unknown_command_text(waiting->command));
-        send(*waiting);
+        pending->result = std::unexpected(unknown_command_text(pending->command));
+        send(context, *pending);
     }
 }
 

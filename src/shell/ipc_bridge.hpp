@@ -9,12 +9,14 @@
 #include <webkit/webkit.h>
 
 #include <map>
+#include <memory>
 #include <string>
 
 #include "shell/command_registry.hpp"
 #include "shell/gobject_ref.hpp"
 #include "shell/permissions.hpp"
 #include "shell/plugin.hpp"
+#include "shell/reply_context.hpp"
 
 namespace brindmoor::shell {
 
@@ -41,6 +43,7 @@ class IpcBridge {
     const CommandRegistry& registry_;
     std::map<std::string, ShellCommand, std::less<>> shell_commands_;
     WebKitWebView* view_ = nullptr;
+    std::shared_ptr<ReplyContext> reply_context_;
     GtkWindow* window_ = nullptr;
     GObjectRef<WebKitUserContentManager> content_manager_;
     gulong handler_id_ = 0;

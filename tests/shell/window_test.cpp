@@ -1,12 +1,15 @@
 // Calls from the page and events to it in the real window.
 
 #include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/use_awaitable.hpp>
 #include <sstream>
 #include <string>
 #include <thread>
 
 #include "durud/diag/diag.hpp"
 #include "durud/diag/line_format.hpp"
+#include "shell/reply_context.hpp"
 #include "shell/window_fixture.hpp"
 
 namespace brindmoor::shell {
@@ -143,6 +146,30 @@ TEST_F(WindowTest, RefusedCallsWithHugeNamesLeaveOnlyCappedLogLines) {
     }
     EXPECT_EQ(refusals, 5u);
     EXPECT_LT(log.size() - before, 6 * (longest_line + 1));
+}
+
+TEST_F(WindowTest, AnswersThatComeLongAfterTheirCallsReachThePageWhole) {
+    // Past the time the bridge trusts WebKit's script context to be the one of the last
+    // message, each answer waits for a probe of the page; the calls answered meanwhile too.
+    commands.add("library_status", [](std::string) -> asio::awaitable<CommandResult> {
+        asio::steady_timer late(co_await asio::this_coro::executor,
+                                kReplyContextTrusted + std::chrono::seconds(1));
+        co_await late.async_wait(asio::use_awaitable);
+        co_return std::string(R"({"late":["answer",1]})");
+    });
+    commands.add("pg_status",
+                 [](std::string) -> asio::awaitable<CommandResult> { co_return std::string("2"); });
+    run_window(window_settings(),
+               {{"two late answers and a quick one", R"JS(
+                    const bridge = window.webkit.messageHandlers.brindmoor;
+                    const call = async (cmd) => {
+                      const reply = await bridge.postMessage({ cmd, args: {} });
+                      return [reply.ok, reply.value];
+                    };
+                    const late = [call('library_status'), call('library_status')];
+                    const quick = await call('pg_status');
+                    return [...await Promise.all(late), quick];)JS",
+                 R"([[true,{"late":["answer",1]}],[true,{"late":["answer",1]}],[true,2]])"}});
 }
 
 }  // namespace
