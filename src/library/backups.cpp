@@ -21,6 +21,11 @@ std::string free_file_name(BackupFiles& files, const std::filesystem::path& dir,
 BackupOutcome write_backup(BackupStore& store, const BackupContent& content, double name_time) {
     BackupFiles& files = store.files();
     if (auto created = files.create_folder(store.dir()); !created) return BackupFailed{created.error()};
+    // Else a power cut could lose the folder with every backup in it. Each time, not only
+    // when the folder is new: a flush that failed once leaves it there unflushed.
+    if (auto flushed = files.flush_folder(store.dir().parent_path()); !flushed) {
+        return BackupFailed{flushed.error()};
+    }
     const std::string name = free_file_name(files, store.dir(), name_time);
     const std::filesystem::path final_path = store.dir() / name;
     const std::filesystem::path temporary = store.dir() / (name + ".tmp");
@@ -42,7 +47,12 @@ BackupOutcome write_backup(BackupStore& store, const BackupContent& content, dou
         return BackupFailed{renamed.error()};
     }
     // Else a power cut could keep the import that follows and lose the backup made to undo it.
-    if (auto flushed = files.flush_folder(store.dir()); !flushed) return BackupFailed{flushed.error()};
+    if (auto flushed = files.flush_folder(store.dir()); !flushed) {
+        // Left in place, it would be the newest backup, and the next one would find it
+        // current and answer unchanged, with nothing flushed.
+        files.remove_file(final_path);
+        return BackupFailed{flushed.error()};
+    }
     prune_backups(store, name);
     return BackupWritten{name, content.tone_count()};
 }

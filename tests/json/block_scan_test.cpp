@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <string>
 
 #include "json/detail/plain_run.hpp"
@@ -9,20 +10,23 @@ namespace brindmoor::json::detail {
 namespace {
 
 // A way of passing bytes a block at a time, and the one byte at a time it must agree with.
+// The word paths run with words loaded in both byte orders, whichever this machine has.
 struct BlockPath {
     const char* name;
     std::size_t (*skip)(std::string_view text, std::size_t offset);
 };
 
 constexpr BlockPath block_paths[] = {
-    {"words", skip_whitespace_words},
+    {"little-endian words", skip_whitespace_words<std::endian::little>},
+    {"big-endian words", skip_whitespace_words<std::endian::big>},
 #if defined(__SSE2__)
     {"sse2", skip_whitespace_sse2},
 #endif
 };
 
 constexpr BlockPath plain_run_paths[] = {
-    {"words", plain_run_end_words},
+    {"little-endian words", plain_run_end_words<std::endian::little>},
+    {"big-endian words", plain_run_end_words<std::endian::big>},
 #if defined(__SSE2__)
     {"sse2", plain_run_end_sse2},
 #endif

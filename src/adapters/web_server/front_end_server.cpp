@@ -30,9 +30,10 @@ namespace http = beast::http;
 using tcp = asio::ip::tcp;
 constexpr auto kUseTuple = asio::as_tuple(asio::use_awaitable);
 
-// After refusing a request whose body it did not read, the server reads and drops what
-// the client still sends, for at most this long and this much, before it closes: closing
-// on unread data would reset the connection and could destroy the answer in transit.
+// After refusing a request whose body (or, when malformed, whose rest) it did not read,
+// the server reads and drops what the client still sends, for at most this long and this
+// much, before it closes: closing on unread data would reset the connection and could
+// destroy the answer in transit.
 constexpr auto kLingerTimeout = std::chrono::seconds(2);
 constexpr std::size_t kLingerBytes = 1 << 20;
 
@@ -87,11 +88,19 @@ asio::awaitable<void> drain_before_closing(beast::tcp_stream& stream) {
     }
 }
 
+// Writes one answer; whether it went out.
+asio::awaitable<bool> write_answer(beast::tcp_stream& stream, http::response<http::string_body>& response,
+                                   std::chrono::steady_clock::duration timeout) {
+    stream.expires_after(timeout);
+    const auto [error, written] = co_await http::async_write(stream, response, kUseTuple);
+    co_return !error;
+}
+
 asio::awaitable<void> serve_connection(std::shared_ptr<beast::tcp_stream> stream,
                                        std::shared_ptr<ServerState> state, ConnectionSlots::SlotId slot) {
     SlotLease lease(state->slots, slot);
     beast::flat_buffer buffer;
-    bool body_left_unread = false;
+    bool input_left_unread = false;
     for (;;) {
         lease.idle();
         http::request_parser<http::empty_body> parser;
@@ -99,17 +108,23 @@ asio::awaitable<void> serve_connection(std::shared_ptr<beast::tcp_stream> stream
         stream->expires_after(state->idle_timeout);
         const auto [read_error, read_bytes] =
             co_await http::async_read_header(*stream, buffer, parser, kUseTuple);
-        if (read_error) break;  // closed, timed out, malformed or closed to make room
+        // Closed, timed out or closed to make room: there is no request to answer.
+        if (read_error && !is_malformed_request(read_error)) break;
         lease.busy();
+        if (read_error) {
+            // What follows the refused part of the request is never read.
+            input_left_unread = true;
+            auto refusal = answer_malformed_request();
+            co_await write_answer(*stream, refusal, state->idle_timeout);
+            break;
+        }
         const RequestHead head = head_of(parser);
-        body_left_unread = head.has_body;
+        input_left_unread = head.has_body;
         auto response = answer_request(*state->resolver, head, state->hosts);
         const bool keep_alive = response.keep_alive();
-        stream->expires_after(state->idle_timeout);
-        const auto [write_error, written] = co_await http::async_write(*stream, response, kUseTuple);
-        if (write_error || !keep_alive) break;
+        if (!co_await write_answer(*stream, response, state->idle_timeout) || !keep_alive) break;
     }
-    if (body_left_unread) co_await drain_before_closing(*stream);
+    if (input_left_unread) co_await drain_before_closing(*stream);
     beast::error_code ignored;
     stream->socket().shutdown(tcp::socket::shutdown_both, ignored);
 }

@@ -30,6 +30,15 @@ bool served_host(std::string_view host, std::span<const std::string> served_host
     });
 }
 
+// A response of the request's HTTP version, with the date and no body yet.
+http::response<http::string_body> response_to(unsigned version, bool keep_alive) {
+    http::response<http::string_body> response;
+    response.version(version);
+    response.keep_alive(keep_alive);
+    response.set(http::field::date, http_date());
+    return response;
+}
+
 // The status of a request that is not served, or ok.
 http::status refusal_of(const RequestHead& request, std::span<const std::string> served_hosts) {
     if (request.host_repeated) return http::status::bad_request;
@@ -59,6 +68,32 @@ RequestHead head_of(const http::request_parser<http::empty_body>& parser) {
                        .has_body = !parser.is_done()};
 }
 
+bool is_malformed_request(const boost::system::error_code& read_error) {
+    if (read_error.category() != make_error_code(http::error::bad_method).category()) return false;
+    switch (static_cast<http::error>(read_error.value())) {
+        case http::error::bad_line_ending:
+        case http::error::bad_method:
+        case http::error::bad_target:
+        case http::error::bad_version:
+        case http::error::bad_field:
+        case http::error::bad_value:
+        case http::error::bad_content_length:
+        case http::error::bad_transfer_encoding:
+        case http::error::bad_obs_fold:
+        case http::error::multiple_content_length:
+            return true;
+        default:
+            return false;
+    }
+}
+
+http::response<http::string_body> answer_malformed_request() {
+    auto response = response_to(11, false);
+    response.result(http::status::bad_request);
+    response.prepare_payload();
+    return response;
+}
+
 std::vector<std::string> loopback_hosts(std::uint16_t port) {
     std::vector<std::string> hosts{"localhost:", "127.0.0.1:", "[::1]:"};
     for (auto& host : hosts) host += std::to_string(port);
@@ -67,11 +102,8 @@ std::vector<std::string> loopback_hosts(std::uint16_t port) {
 
 http::response<http::string_body> answer_request(const AssetResolver& resolver, const RequestHead& request,
                                                  std::span<const std::string> served_hosts) {
-    http::response<http::string_body> response;
-    response.version(request.version);
     // The unread body of a refused request stands where the next request would start.
-    response.keep_alive(request.keep_alive && !request.has_body);
-    response.set(http::field::date, http_date());
+    auto response = response_to(request.version, request.keep_alive && !request.has_body);
     const http::status refusal = refusal_of(request, served_hosts);
     if (refusal != http::status::ok) {
         response.result(refusal);

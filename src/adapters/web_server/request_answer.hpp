@@ -37,6 +37,14 @@ void read_header_only(boost::beast::http::request_parser<boost::beast::http::emp
 // The head of the request whose header `parser` has read (and nothing after it).
 RequestHead head_of(const boost::beast::http::request_parser<boost::beast::http::empty_body>& parser);
 
+// Whether a header read failed because the request is malformed (the parser refused its
+// request line or a header, such as a Content-Length beyond 2^64-1 or two that differ),
+// rather than because the connection ended, timed out or was closed to make room.
+bool is_malformed_request(const boost::system::error_code& read_error);
+
+// The answer to a malformed request: 400 with the connection closed, as HTTP/1.1 asks.
+boost::beast::http::response<boost::beast::http::string_body> answer_malformed_request();
+
 // The Host header values the server on `port` answers: "localhost", "127.0.0.1" and
 // "[::1]" with the port.
 std::vector<std::string> loopback_hosts(std::uint16_t port);

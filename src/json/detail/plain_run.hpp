@@ -10,8 +10,9 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string_view>
+
+#include "json/detail/word_load.hpp"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -30,21 +31,23 @@ inline std::size_t plain_run_end_bytes(std::string_view text, std::size_t at) {
     return at;
 }
 
-// The same, eight bytes at a time in a 64-bit word, on any machine. Each test below marks
-// the first byte it matches exactly (a borrow can mark bytes behind it, never before), so
-// the lowest mark is the answer.
+// The same, eight bytes at a time in a 64-bit word, on a machine that loads words in
+// byte order `Load` (a test runs the other order too). The word is taken in text order,
+// its first byte lowest, so that a borrow out of a byte below runs into the bytes after
+// it in the text: each test below then marks the first byte it matches exactly (a
+// borrow can mark bytes behind it, never before), and the lowest mark is the answer.
+template <std::endian Load = std::endian::native>
 inline std::size_t plain_run_end_words(std::string_view text, std::size_t at) {
     constexpr std::uint64_t ones = 0x0101010101010101ULL;
     constexpr std::uint64_t high_bits = 0x8080808080808080ULL;
     const auto zero_bytes = [](std::uint64_t word) { return (word - ones) & ~word; };
     while (at + sizeof(std::uint64_t) <= text.size()) {
-        std::uint64_t word;
-        std::memcpy(&word, text.data() + at, sizeof word);
+        std::uint64_t word = load_word<Load>(text.data() + at);
+        if constexpr (Load == std::endian::big) word = std::byteswap(word);
         // Below 0x20 (a borrow out of the byte), 0x80 and above, a quote or a backslash.
-        std::uint64_t marks = ((word - 0x20 * ones) | word | zero_bytes(word ^ ('"' * ones)) |
-                               zero_bytes(word ^ ('\\' * ones))) &
-                              high_bits;
-        if constexpr (std::endian::native == std::endian::big) marks = std::byteswap(marks);
+        const std::uint64_t marks = ((word - 0x20 * ones) | word | zero_bytes(word ^ ('"' * ones)) |
+                                     zero_bytes(word ^ ('\\' * ones))) &
+                                    high_bits;
         if (marks != 0) return at + static_cast<std::size_t>(std::countr_zero(marks)) / 8;
         at += sizeof word;
     }

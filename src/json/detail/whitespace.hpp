@@ -9,8 +9,9 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string_view>
+
+#include "json/detail/word_load.hpp"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -29,7 +30,9 @@ inline std::size_t skip_whitespace_bytes(std::string_view text, std::size_t offs
     return offset;
 }
 
-// The same, eight bytes at a time in a 64-bit word, on any machine.
+// The same, eight bytes at a time in a 64-bit word, on a machine that loads words in
+// byte order `Load` (a test runs the other order too).
+template <std::endian Load = std::endian::native>
 inline std::size_t skip_whitespace_words(std::string_view text, std::size_t offset) {
     constexpr std::uint64_t ones = 0x0101010101010101ULL;
     constexpr std::uint64_t low_bits = 0x7F7F7F7F7F7F7F7FULL;
@@ -41,14 +44,12 @@ inline std::size_t skip_whitespace_words(std::string_view text, std::size_t offs
         return ((x & low_bits) + low_bits) | x;
     };
     while (offset + sizeof(std::uint64_t) <= text.size()) {
-        std::uint64_t word;
-        std::memcpy(&word, text.data() + offset, sizeof word);
+        const std::uint64_t word = load_word<Load>(text.data() + offset);
         // The high bit of each byte that is not white space.
         const std::uint64_t others =
             differs(word, ' ') & differs(word, '\n') & differs(word, '\r') & differs(word, '\t') & ~low_bits;
         if (others != 0) {
-            const int bit = std::endian::native == std::endian::little ? std::countr_zero(others)
-                                                                       : std::countl_zero(others);
+            const int bit = Load == std::endian::little ? std::countr_zero(others) : std::countl_zero(others);
             return offset + static_cast<std::size_t>(bit) / 8;
         }
         offset += sizeof word;

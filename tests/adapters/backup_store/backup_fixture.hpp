@@ -59,7 +59,9 @@ class FailingBackupFiles final : public library::BackupFiles {
         return real.rename_file(from, to);
     }
     std::expected<void, std::string> flush_folder(const std::filesystem::path& dir) override {
-        if (flush_fails) return std::unexpected("Input/output error (os error 5)");
+        if (flush_fails || dir == unflushable_folder) {
+            return std::unexpected("Input/output error (os error 5)");
+        }
         auto flushed = real.flush_folder(dir);
         if (flushed) flushed_names[dir] = sorted_names(dir);
         return flushed;
@@ -86,6 +88,8 @@ class FailingBackupFiles final : public library::BackupFiles {
     bool disk_full = false;
     bool rename_fails = false;
     bool flush_fails = false;
+    // A folder whose flushes fail, when flush_fails leaves the others alone.
+    std::filesystem::path unflushable_folder;
     // Each folder's names as of its last flush.
     std::map<std::filesystem::path, std::vector<std::string>> flushed_names;
     // The largest piece a read in pieces hands on.

@@ -191,6 +191,28 @@ TEST_F(BackupTest, ANewBackupOutlastsAPowerCut) {
     EXPECT_EQ(folder_names().size(), 2u);
 }
 
+// A backup whose folder could not be flushed is one a power cut can lose: the next backup
+// must not take it as current, and must flush what the failed one left unflushed, even
+// when the library has not changed since. The first case makes the backups folder.
+TEST_F(BackupTest, TheBackupAfterAFailedFolderFlushFlushesItAgain) {
+    const std::filesystem::path data_folder = dir().parent_path();
+    for (const auto& unflushable : {data_folder, dir()}) {
+        add_tone(unflushable.filename().string());
+        const std::vector<std::string> before = folder_names();
+        files->unflushable_folder = unflushable;
+        EXPECT_EQ(back_up(), library::BackupOutcome(library::BackupFailed{"Input/output error (os error 5)"}))
+            << unflushable;
+        EXPECT_EQ(folder_names(), before) << unflushable;
+        files->unflushable_folder.clear();
+        const std::string name = written_name(back_up());
+        const auto& flushed_data = files->flushed_names[data_folder];
+        EXPECT_NE(std::ranges::find(flushed_data, "Backups"), flushed_data.end()) << unflushable;
+        const std::vector<std::string> after = folder_names();
+        EXPECT_EQ(files->flushed_names[dir()], after) << unflushable;
+        EXPECT_NE(std::ranges::find(after, name), after.end()) << unflushable;
+    }
+}
+
 struct FailedStepCase {
     const char* step;
     bool FailingBackupFiles::*fails;

@@ -205,6 +205,8 @@ TEST_F(FrontEndServerTest, EveryRequestHeaderIsAnsweredWhateverBodyItAnnounces) 
         {"GET / HTTP/1.1", "Host: attacker.example\r\n", http::status::bad_request, true},
         {"POST / HTTP/1.1", "Host: attacker.example\r\nContent-Length: 2097152\r\n",
          http::status::bad_request, false},
+        {"GET / HTTP/1.1", "Content-Length: 18446744073709551616\r\n", http::status::bad_request, false},
+        {"HEAD / HTTP/1.1", "Content-Length: 5\r\nContent-Length: 6\r\n", http::status::bad_request, false},
     };
     for (const auto& c : cases) {
         const std::string request = std::string(c.request_line) + "\r\n" + host + c.headers + "\r\n";

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <boost/asio/buffer.hpp>
+#include <boost/asio/error.hpp>
+#include <boost/beast/core/error.hpp>
 #include <memory>
 
 #include "adapters/web_server/asset_fixture.hpp"
@@ -114,6 +116,47 @@ TEST_F(RequestAnswerTest, OtherMethodsAndBodiesAreRefusedWithAStatus) {
             EXPECT_EQ(response[http::field::allow], "GET, HEAD") << c.request;
         }
     }
+}
+
+// How reading a request's header fails, read as the server reads it.
+boost::system::error_code header_read_error(std::string_view text) {
+    http::request_parser<http::empty_body> parser;
+    read_header_only(parser);
+    boost::beast::error_code error;
+    parser.put(boost::asio::buffer(text.data(), text.size()), error);
+    return error;
+}
+
+struct ReadFailureCase {
+    const char* what;
+    boost::system::error_code error;
+    bool malformed;
+};
+
+// A request the parser refuses is answered 400 and the connection closes; a connection
+// that ends, times out or is closed to make room has no request to answer.
+TEST(MalformedRequest, IsAnsweredWithBadRequestAndNothingElseIs) {
+    const ReadFailureCase cases[] = {
+        {"Content-Length beyond 2^64-1",
+         header_read_error("GET / HTTP/1.1\r\nContent-Length: 18446744073709551616\r\n\r\n"), true},
+        {"two different Content-Length",
+         header_read_error("GET / HTTP/1.1\r\nContent-Length: 5\r\nContent-Length: 6\r\n\r\n"), true},
+        {"a header line without a colon", header_read_error("GET / HTTP/1.1\r\nNo colon here\r\n\r\n"), true},
+        {"a request line without a version", header_read_error("GET /\r\n\r\n"), true},
+        {"closed before a request", http::error::end_of_stream, false},
+        {"closed within a header", http::error::partial_message, false},
+        {"timed out", boost::beast::error::timeout, false},
+        {"closed to make room", boost::asio::error::operation_aborted, false},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(c.error) << c.what;
+        EXPECT_EQ(is_malformed_request(c.error), c.malformed) << c.what << ": " << c.error.message();
+    }
+    const auto answer = answer_malformed_request();
+    EXPECT_EQ(answer.result(), http::status::bad_request);
+    EXPECT_FALSE(answer.keep_alive());
+    EXPECT_EQ(answer[http::field::content_length], "0");
+    EXPECT_TRUE(answer.body().empty());
 }
 
 }  // namespace
