@@ -52,6 +52,9 @@ class HangingCatalogue(FakeContentService):
         self.available = threading.Event()
         self.held_lock = threading.Lock()
         self.held = 0
+        # The program gave up on a held request long before it is answered; writing to the
+        # closed connection then fails, as expected.
+        self.server.handle_error = lambda request, client_address: None
 
     def open_catalogue(self):
         self.available.set()
