@@ -15,7 +15,8 @@ CentralOpener bluez_central_opener(runtime::Runtime& runtime) {
     return [&runtime] {
         auto bus = adapters::bluez::BusThread::open_system_bus();
         runtime.close_on_shutdown(bus);
-        return adapters::bluez::open_bluez_central(std::move(bus));
+        return adapters::bluez::open_bluez_central(std::move(bus),
+                                                   [](std::string_view line) { diag::ble_log(line); });
     };
 }
 

@@ -14,9 +14,7 @@ Plugin deep_link_plugin(DesktopApp& app) {
         return json_string_array(links);
     };
     plugin.attach_view = [&app](WebKitWebView* view) {
-        follow_page_loads(view, [&app](PageLoad load) {
-            if (load == PageLoad::started) app.page_load_started();
-        });
+        follow_page_loads(view, [&app](PageLoad step) { app.follow_page(step); });
     };
     return plugin;
 }

@@ -5,6 +5,7 @@
 #include "durud/diag/diag.hpp"
 #include "shell/gobject_ref.hpp"
 #include "shell/main_thread.hpp"
+#include "shell/web_process_recovery.hpp"
 #include "shell/window_plugin.hpp"
 
 namespace brindmoor::shell {
@@ -181,6 +182,10 @@ std::expected<MainWindow*, std::string> DesktopApp::create_main_window(const Win
                                                 std::move(bridge), gate_);
     g_signal_connect(main_window_->window(), "close-request", G_CALLBACK(&DesktopApp::on_close_request),
                      this);
+    // With no page left to show it, the window can only say so and end.
+    reload_when_web_process_ends(main_window_->view(), [this] {
+        fail("The Brindmoor window stopped working and could not be restored. Please start Brindmoor again.");
+    });
     events_->attach(main_window_->view(), settings.label);
     for (const auto& plugin : plugins_) {
         if (plugin.attach_view) plugin.attach_view(main_window_->view());

@@ -74,8 +74,9 @@ class DesktopApp {
     // with and those that came while the page was loading, none the page before it
     // read. Main thread.
     std::vector<std::string> links_for_page() { return links_.read_by_page(); }
-    // A new page starts loading in the main window: links wait for it. Main thread.
-    void page_load_started() { links_.page_load_started(); }
+    // A step in the life of the main window's page: links wait for a page that
+    // replaced the one that read them. Main thread.
+    void follow_page(PageLoad step) { links_.follow(step); }
 
     // Ask the loop to end with that status; with a restart the program starts
     // itself again once it has ended.

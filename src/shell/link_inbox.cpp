@@ -17,7 +17,8 @@ std::vector<std::string> LinkInbox::read_by_page() {
     return read_;
 }
 
-void LinkInbox::page_load_started() {
+void LinkInbox::follow(PageLoad step) {
+    if (step != PageLoad::committed && step != PageLoad::gone) return;
     page_listens_ = false;
     read_.clear();
 }

@@ -2,11 +2,13 @@
 
 // The program's links on their way to the page. A page that is still loading
 // hears no event, so every link is held until the page reads its links; from
-// then on new links go out as events. A page that loads anew starts listening
+// then on new links go out as events. A page that replaces it starts listening
 // again from nothing: what the page before it read is not handed out twice.
 
 #include <string>
 #include <vector>
+
+#include "shell/page_load.hpp"
 
 namespace brindmoor::shell {
 
@@ -20,9 +22,11 @@ class LinkInbox {
     // the same again when this page asks once more. From now on the page listens.
     std::vector<std::string> read_by_page();
 
-    // A new page starts loading: the links the page before it read are done
-    // with, and links are held again until the new page reads them.
-    void page_load_started();
+    // A step in the life of the page. Only a page that is gone stops listening:
+    // one replaced by a committed load, or one whose process ended. A load that
+    // has only started, or fails before it commits, leaves the page that runs
+    // listening, and a read that page answers before the commit is its own.
+    void follow(PageLoad step);
 
   private:
     std::vector<std::string> held_;

@@ -7,15 +7,12 @@
 
 #include <functional>
 
+#include "shell/page_load.hpp"
+
 namespace brindmoor::shell {
 
-enum class PageLoad {
-    started,   // a new page is on its way: the page before it hears nothing any more
-    finished,  // the new page's scripts have run: it listens
-};
-
 // Calls `react` on the main thread at each step of every page load in the view,
-// for as long as the view lives. Main thread.
+// and when the page's web process ends, for as long as the view lives. Main thread.
 void follow_page_loads(WebKitWebView* view, std::function<void(PageLoad)> react);
 
 }  // namespace brindmoor::shell

@@ -89,12 +89,17 @@ def keyring_entries(key):
     return found.count("/org/freedesktop/secrets/collection/")
 
 
-def front_end_served():
+def listens(port):
+    """Whether something on 127.0.0.1 takes connections on the port."""
     try:
-        with socket.create_connection(("127.0.0.1", FRONT_END_PORT), timeout=1):
+        with socket.create_connection(("127.0.0.1", port), timeout=1):
             return True
     except OSError:
         return False
+
+
+def front_end_served():
+    return listens(FRONT_END_PORT)
 
 
 def wait_until_port_free(seconds):

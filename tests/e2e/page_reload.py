@@ -73,6 +73,25 @@ def scan_and_connect(driver, x):
     wait_for_view(driver, "board")
 
 
+def check_amp_on_new_page(driver):
+    """A new page of the window, with the amp connected all along, shows its board and tone
+    without a scan, and Disconnect, Scan and connecting work as before."""
+    x = XInput(driver)
+    close_welcome(driver, x)
+    x.click(AMP_VIEW)
+    wait_for_view(driver, "board")
+    shown_tone = wait_until("the amp's tone in the header", lambda: driver.run(
+        f"return document.querySelector(\"{TONE_MENU}\")?.getAttribute('aria-label');"), bool)
+    assert shown_tone == f"Current tone: {AMP_TONE}", shown_tone
+    print("on the new page the Durud view shows the amp's board with", shown_tone)
+
+    x.click(TONE_MENU)
+    x.click("[role=menuitem]", "Disconnect")
+    wait_for_view(driver, "No Amp Connected")
+    scan_and_connect(driver, x)
+    print("disconnected, scanned and connected again on the new page")
+
+
 def check_reload(driver, program):
     x = XInput(driver)
     close_welcome(driver, x)
@@ -85,20 +104,7 @@ def check_reload(driver, program):
 
     driver.call("POST", driver.path("/refresh"), {})
     driver.find_all("[data-slot=sidebar-menu-button]")
-    x = XInput(driver)
-    close_welcome(driver, x)
-    x.click(AMP_VIEW)
-    wait_for_view(driver, "board")
-    shown_tone = wait_until("the amp's tone in the header", lambda: driver.run(
-        f"return document.querySelector(\"{TONE_MENU}\")?.getAttribute('aria-label');"), bool)
-    assert shown_tone == f"Current tone: {AMP_TONE}", shown_tone
-    print("after the reload the Durud view shows the amp's board with", shown_tone)
-
-    x.click(TONE_MENU)
-    x.click("[role=menuitem]", "Disconnect")
-    wait_for_view(driver, "No Amp Connected")
-    scan_and_connect(driver, x)
-    print("disconnected, scanned and connected again after the reload")
+    check_amp_on_new_page(driver)
 
     # A link from a second start reaches the reloaded page: by the time its tone is in,
     # the page has read its held links, and the first link would have been fetched again.

@@ -35,8 +35,7 @@ public:
     runtime::SteadyTimerService timers{context.get_executor()};
     std::vector<std::string> ble_lines;
     std::vector<std::string> durud_lines;
-    std::shared_ptr<LazyTransport> lazy =
-        std::make_shared<LazyTransport>([this](std::string_view line) { ble_lines.emplace_back(line); });
+    std::shared_ptr<LazyTransport> lazy = std::make_shared<LazyTransport>(ble_log());
     durud::TransportEventReceiver receiver = lazy->subscribe();
 
     ~BluezHarness() override {
@@ -45,13 +44,20 @@ public:
         context.stop();
     }
 
-    void start_bring_up(std::function<std::shared_ptr<BleCentral>()> open_central = [] {
-        return bluez::open_bluez_central();
-    }) {
+    // The transport's lines and BlueZ's own, in one list.
+    BleLogSink ble_log() {
+        return [this](std::string_view line) { ble_lines.emplace_back(line); };
+    }
+
+    void start_bring_up() {
+        start_bring_up([this] { return bluez::open_bluez_central(ble_log()); });
+    }
+
+    void start_bring_up(std::function<std::shared_ptr<BleCentral>()> open_central) {
         BleBringUpConfig config{
             .open_central = std::move(open_central),
             .write_delay = [] { return std::chrono::milliseconds(1); },
-            .ble_log = [this](std::string_view line) { ble_lines.emplace_back(line); },
+            .ble_log = ble_log(),
             .durud_log = [this](std::string_view line) { durud_lines.emplace_back(line); },
         };
         boost::asio::co_spawn(context, ble_bring_up(lazy, config, timers), [](std::exception_ptr failure) {

@@ -5,6 +5,8 @@
 
 #include <cstdio>
 
+#include "adapters/ble/bluez/connect_failure.hpp"
+
 namespace brindmoor::adapters::testing {
 namespace {
 
@@ -170,7 +172,7 @@ TEST_F(BluezCentral, ADeviceTheAdapterForgotIsUnknownUntilAScanFindsItAgain) {
 TEST_F(BluezCentral, DevicesTheAdapterForgetsLeaveNothingBehind) {
     bluez.add_adapter();
     auto bus = bluez::BusThread::open_system_bus();
-    start_bring_up([bus] { return bluez::open_bluez_central(bus); });
+    start_bring_up([this, bus] { return bluez::open_bluez_central(bus, ble_log()); });
     ASSERT_TRUE(attached());
     auto kept = [&] {
         std::function<void(bluez::Bus&, std::function<void(bluez::BusResult<std::size_t>)>)> count =
@@ -267,6 +269,30 @@ TEST(BluezErrorText, IsTheErrorNameAndItsMessageWithoutTrailingLineFeeds) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
         EXPECT_EQ(bluez::error_text(sdbus::Error(c.name, c.message)), c.text);
+    }
+}
+
+TEST(BluezConnectFailure, IsASentenceForTheUserWhateverBluezSaid) {
+    const std::string unreachable =
+        "The amp could not be reached. Check that it is switched on and nearby, then try again.";
+    const std::string not_ready = "Bluetooth is not ready. Check that it is turned on, then try again.";
+    struct Case {
+        const char* bluez_error;
+        const std::string& text;
+    };
+    const Case cases[] = {
+        {"org.bluez.Error.Failed: le-connection-abort-by-local", unreachable},
+        {"org.bluez.Error.Failed: Software caused connection abort", unreachable},
+        {"org.bluez.Error.Failed: Host is down", unreachable},
+        {"org.bluez.Error.InProgress: In Progress", unreachable},
+        {"org.freedesktop.DBus.Error.NoReply: Did not receive a reply", unreachable},
+        {"org.freedesktop.DBus.Error.UnknownObject: Method \"Connect\" doesn't exist", unreachable},
+        {"org.bluez.Error.NotReady: Resource Not Ready", not_ready},
+        {"org.bluez.Error.NotReady", not_ready},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bluez_error);
+        EXPECT_EQ(bluez::connect_failure_text(c.bluez_error), c.text);
     }
 }
 

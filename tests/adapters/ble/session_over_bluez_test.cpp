@@ -95,6 +95,28 @@ public:
         }
         return nullptr;
     }
+
+    // Runs the loop, keeping every event the session publishes, until `done` holds.
+    bool run_until_heard(durud::EventReceiver& events, const std::function<bool()>& done,
+                         std::chrono::milliseconds limit = 10s) {
+        return run_until(
+            [&] {
+                while (auto event = events.try_receive()) session_events.push_back(std::move(*event));
+                return done();
+            },
+            limit);
+    }
+
+    // Brings Bluetooth up, scans until the session has found the amp and asks it to connect.
+    void connect_once_found(durud::SessionHandle& handle, durud::EventReceiver& events, const std::string& address) {
+        start_bring_up();
+        ASSERT_TRUE(attached());
+        handle.send(durud::command::StartScan{});
+        ASSERT_TRUE(run_until_heard(
+            events, [&] { return find_event<durud::session_event::DeviceDiscovered>() != nullptr; }));
+        EXPECT_EQ(find_event<durud::session_event::DeviceDiscovered>()->id, address);
+        handle.send(durud::command::Connect{address});
+    }
 };
 
 TEST_F(SessionOverBluez, TheSessionReachesTheAmpAndReportsItsFirmwareAndTone) {
@@ -106,22 +128,8 @@ TEST_F(SessionOverBluez, TheSessionReachesTheAmpAndReportsItsFirmwareAndTone) {
 
     auto handle = start_session();
     auto events = handle->subscribe();
-    auto collect = [&] {
-        while (auto event = events.try_receive()) session_events.push_back(std::move(*event));
-    };
-    start_bring_up();
-    ASSERT_TRUE(attached());
-
-    handle->send(durud::command::StartScan{});
-    ASSERT_TRUE(run_until([&] {
-        collect();
-        return find_event<durud::session_event::DeviceDiscovered>() != nullptr;
-    }));
-    EXPECT_EQ(find_event<durud::session_event::DeviceDiscovered>()->id, amp_address);
-
-    handle->send(durud::command::Connect{amp_address});
-    ASSERT_TRUE(run_until([&] {
-        collect();
+    ASSERT_NO_FATAL_FAILURE(connect_once_found(*handle, events, amp_address));
+    ASSERT_TRUE(run_until_heard(events, [&] {
         return find_event<durud::session_event::ToneReported>() != nullptr &&
                find_event<durud::session_event::FirmwareVersion>() != nullptr;
     }, 20s));
@@ -135,6 +143,26 @@ TEST_F(SessionOverBluez, TheSessionReachesTheAmpAndReportsItsFirmwareAndTone) {
 
     // What the session wrote went out as write commands.
     for (const auto& write : bluez.writes(device)) EXPECT_EQ(write.type, "command");
+}
+
+// bluetoothd gives up on an amp that is switched off with this error. The card shows
+// the session's connection error: a sentence for the user, BlueZ's words in the log.
+TEST_F(SessionOverBluez, AnAmpThatIsOffFailsTheConnectWithASentenceAndBluezsErrorInTheLog) {
+    const std::string amp_address = "C4:DE:E2:10:20:31";
+    bluez.add_adapter();
+    const auto device = bluez.add_amp("hci0", amp_address, "Durud 40", {"0000ffc0-0000-1000-8000-00805f9b34fb"});
+    bluez.fail_connects(device, "org.bluez.Error.Failed", "le-connection-abort-by-local");
+
+    auto handle = start_session();
+    auto events = handle->subscribe();
+    ASSERT_NO_FATAL_FAILURE(connect_once_found(*handle, events, amp_address));
+    ASSERT_TRUE(
+        run_until_heard(events, [&] { return find_event<durud::session_event::ConnectionError>() != nullptr; }));
+
+    EXPECT_EQ(find_event<durud::session_event::ConnectionError>()->message,
+              "The amp could not be reached. Check that it is switched on and nearby, then try again.");
+    EXPECT_TRUE(logged(ble_lines, "bluez connect id=" + amp_address +
+                                      " failed: org.bluez.Error.Failed: le-connection-abort-by-local"));
 }
 
 }  // namespace

@@ -20,6 +20,10 @@ interface (org.bluez.Mock on "/"):
   SetDisconnectDelay(device, milliseconds)
       From now on Disconnect answers at once and the link drops that much later;
       with -1 it never drops.
+  SetConnectError(device, name, message)
+      From now on Connect fails with the D-Bus error `name` and `message`, as
+      bluetoothd's does when the amp is off or out of reach; with an empty name
+      it connects again.
 '''
 
 import dbus
@@ -139,6 +143,9 @@ def resolve_services(device):
 
 @dbus.service.method(DEVICE_IFACE, in_signature='', out_signature='')
 def Connect(device):
+    if device.amp_connect_error:
+        name, message = device.amp_connect_error
+        raise dbus.exceptions.DBusException(message, name=name)
     if device.props[DEVICE_IFACE]['Connected']:
         raise dbus.exceptions.DBusException('Already Connected', name='org.bluez.Error.AlreadyConnected')
     set_and_emit(device, DEVICE_IFACE, 'Connected', dbus.Boolean(True, variant_level=1))
@@ -184,6 +191,7 @@ def AddAmp(self, adapter_name, address, name, uuids, x_service):
     device.amp_replies = []
     device.amp_x_service = bool(x_service)
     device.amp_disconnect_delay = 0
+    device.amp_connect_error = None
     device.amp_notify_path = f'{path}/service0010/char0013'
     return path
 
@@ -208,6 +216,11 @@ def EmitNotification(_self, characteristic_path, value):
 @dbus.service.method(MOCK_IFACE, in_signature='si', out_signature='')
 def SetDisconnectDelay(_self, device_path, milliseconds):
     mockobject.objects[device_path].amp_disconnect_delay = int(milliseconds)
+
+
+@dbus.service.method(MOCK_IFACE, in_signature='sss', out_signature='')
+def SetConnectError(_self, device_path, name, message):
+    mockobject.objects[device_path].amp_connect_error = (str(name), str(message)) if name else None
 
 
 @dbus.service.method(MOCK_IFACE, in_signature='sb', out_signature='')

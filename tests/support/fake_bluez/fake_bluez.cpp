@@ -181,6 +181,12 @@ void FakeBluez::delay_disconnects(const std::string& device_path, std::optional<
         .withTimeout(std::chrono::seconds(30)).withArguments(device_path, milliseconds);
 }
 
+void FakeBluez::fail_connects(const std::string& device_path, const std::string& error_name,
+                              const std::string& message) {
+    mock(*control_)->callMethod("SetConnectError").onInterface(mock_interface)
+        .withTimeout(std::chrono::seconds(30)).withArguments(device_path, error_name, message);
+}
+
 void FakeBluez::drop_connection(const std::string& adapter, const std::string& address) {
     mock(*control_)->callMethod("DisconnectDevice").onInterface(mock_interface).withTimeout(std::chrono::seconds(30))
         .withArguments(adapter, address);

@@ -56,6 +56,8 @@ public:
     // From now on Disconnect answers at once and the link drops `delay` later; with
     // none it never drops.
     void delay_disconnects(const std::string& device_path, std::optional<std::chrono::milliseconds> delay);
+    // From now on Connect fails with this D-Bus error, as when the amp is off.
+    void fail_connects(const std::string& device_path, const std::string& error_name, const std::string& message);
     // The adapter forgets the device, as bluetoothd does with one no longer advertising.
     void remove_device(const std::string& adapter, const std::string& device_path);
     // The device drops the link on its own.

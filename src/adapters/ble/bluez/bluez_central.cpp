@@ -11,7 +11,8 @@ namespace {
 
 class BluezAdapter final : public BleAdapter {
 public:
-    BluezAdapter(std::shared_ptr<BusThread> bus, std::string path) : bus_(std::move(bus)), path_(std::move(path)) {}
+    BluezAdapter(std::shared_ptr<BusThread> bus, std::string path, BleLogSink log)
+        : bus_(std::move(bus)), path_(std::move(path)), log_(std::move(log)) {}
 
     boost::asio::awaitable<BleResult<void>> start_scan(std::vector<BleUuid> service_filter) override {
         std::vector<std::string> uuids;
@@ -42,7 +43,7 @@ public:
         if (!objects) co_return std::unexpected(objects.error());
         std::vector<std::shared_ptr<BlePeripheral>> found;
         for (const auto& device : devices_of(*objects, path_)) {
-            found.push_back(make_bluez_peripheral(bus_, device.path, device.address));
+            found.push_back(make_bluez_peripheral(bus_, device.path, device.address, log_));
         }
         co_return found;
     }
@@ -52,7 +53,7 @@ public:
     boost::asio::awaitable<BleResult<std::shared_ptr<BlePeripheral>>> peripheral(BleAddress address) override {
         std::string leaf = "dev_" + device_id(address);
         std::replace(leaf.begin(), leaf.end(), ':', '_');
-        co_return make_bluez_peripheral(bus_, path_ + "/" + leaf, address);
+        co_return make_bluez_peripheral(bus_, path_ + "/" + leaf, address, log_);
     }
 
     boost::asio::awaitable<BleResult<RadioState>> radio_state() override {
@@ -69,30 +70,36 @@ public:
 private:
     std::shared_ptr<BusThread> bus_;
     std::string path_;
+    BleLogSink log_;
 };
 
 class BluezCentral final : public BleCentral {
 public:
-    explicit BluezCentral(std::shared_ptr<BusThread> bus) : bus_(std::move(bus)) {}
+    BluezCentral(std::shared_ptr<BusThread> bus, BleLogSink log) : bus_(std::move(bus)), log_(std::move(log)) {}
 
     boost::asio::awaitable<BleResult<std::vector<std::shared_ptr<BleAdapter>>>> adapters() override {
         auto objects = co_await managed_objects(*bus_);
         if (!objects) co_return std::unexpected(objects.error());
         std::vector<std::shared_ptr<BleAdapter>> found;
-        for (const auto& path : adapter_paths(*objects)) found.push_back(std::make_shared<BluezAdapter>(bus_, path));
+        for (const auto& path : adapter_paths(*objects)) {
+            found.push_back(std::make_shared<BluezAdapter>(bus_, path, log_));
+        }
         co_return found;
     }
 
 private:
     std::shared_ptr<BusThread> bus_;
+    BleLogSink log_;
 };
 
 }  // namespace
 
-std::shared_ptr<BleCentral> open_bluez_central() { return open_bluez_central(BusThread::open_system_bus()); }
+std::shared_ptr<BleCentral> open_bluez_central(BleLogSink log) {
+    return open_bluez_central(BusThread::open_system_bus(), std::move(log));
+}
 
-std::shared_ptr<BleCentral> open_bluez_central(std::shared_ptr<BusThread> bus) {
-    return std::make_shared<BluezCentral>(std::move(bus));
+std::shared_ptr<BleCentral> open_bluez_central(std::shared_ptr<BusThread> bus, BleLogSink log) {
+    return std::make_shared<BluezCentral>(std::move(bus), std::move(log));
 }
 
 }  // namespace brindmoor::adapters::bluez

@@ -4,14 +4,15 @@
 
 #include "adapters/ble/bluez/bluez_objects.hpp"
 #include "adapters/ble/bluez/bluez_streams.hpp"
+#include "adapters/ble/bluez/connect_failure.hpp"
 
 namespace brindmoor::adapters::bluez {
 namespace {
 
 class BluezPeripheral final : public BlePeripheral {
 public:
-    BluezPeripheral(std::shared_ptr<BusThread> bus, std::string path, BleAddress address)
-        : bus_(std::move(bus)), path_(std::move(path)), address_(address) {}
+    BluezPeripheral(std::shared_ptr<BusThread> bus, std::string path, BleAddress address, BleLogSink log)
+        : bus_(std::move(bus)), path_(std::move(path)), address_(address), log_(std::move(log)) {}
 
     BleAddress address() const override { return address_; }
 
@@ -28,8 +29,12 @@ public:
         co_return connected->containsValueOfType<bool>() && connected->get<bool>();
     }
 
+    // The failure reaches the user; BlueZ's own words go to the log.
     boost::asio::awaitable<BleResult<void>> connect() override {
-        co_return done(co_await call_bluez<>(*bus_, path_, device_interface, "Connect", connect_timeout));
+        auto connected = co_await call_bluez<>(*bus_, path_, device_interface, "Connect", connect_timeout);
+        if (connected) co_return BleResult<void>{};
+        log_("bluez connect id=" + device_id(address_) + " failed: " + connected.error());
+        co_return std::unexpected(connect_failure_text(connected.error()));
     }
 
     boost::asio::awaitable<BleResult<void>> disconnect() override {
@@ -78,6 +83,7 @@ private:
     std::shared_ptr<BusThread> bus_;
     std::string path_;
     BleAddress address_;
+    BleLogSink log_;
     std::mutex mutex_;
     std::vector<BleCharacteristic> characteristics_;
 };
@@ -85,8 +91,8 @@ private:
 }  // namespace
 
 std::shared_ptr<BlePeripheral> make_bluez_peripheral(std::shared_ptr<BusThread> bus, std::string path,
-                                                     BleAddress address) {
-    return std::make_shared<BluezPeripheral>(std::move(bus), std::move(path), address);
+                                                     BleAddress address, BleLogSink log) {
+    return std::make_shared<BluezPeripheral>(std::move(bus), std::move(path), address, std::move(log));
 }
 
 }  // namespace brindmoor::adapters::bluez
