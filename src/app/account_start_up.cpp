@@ -31,8 +31,11 @@ std::shared_ptr<toneharbor::AuthController> start_account(runtime::Runtime& runt
         service_client(runtime),
         base_url_override("BRINDMOOR_PG_USER_API_URL", adapters::default_pg_user_api_origin()),
         adapters::oauth_client_settings());
-    auto auth = toneharbor::new_auth_controller(std::move(port), std::make_shared<adapters::KeychainStore>(identifier),
-                                                std::move(preferences), std::make_shared<adapters::SystemClock>());
+    // The restore at start waits on the keychain on a worker: an exit must not wait for it.
+    auto keychain = std::make_shared<adapters::KeychainStore>(identifier);
+    runtime.interrupt_on_shutdown(keychain);
+    auto auth = toneharbor::new_auth_controller(std::move(port), std::move(keychain), std::move(preferences),
+                                                std::make_shared<adapters::SystemClock>());
     states.manage(auth);
     forward_pg_auth(runtime.executor(), events, auth);
     service_tokens.wire([auth] { return auth->valid_pg_token(); }, [auth] { return auth->force_refresh_pg_token(); });

@@ -16,7 +16,8 @@
 namespace brindmoor::app {
 
 // Builds the account controller on its own 15-second client (closed by `runtime` on
-// shutdown), the keyring under the application's identifier and the wall clock;
+// shutdown), the keyring under the application's identifier (interrupted by `runtime`
+// on shutdown) and the wall clock;
 // registers it as `auth`, starts the "pg:auth" forwarder and makes it the source of
 // the service token.
 std::shared_ptr<toneharbor::AuthController> start_account(runtime::Runtime& runtime,

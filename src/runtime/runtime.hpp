@@ -16,6 +16,7 @@
 
 #include "runtime/blocking_pool.hpp"
 #include "runtime/closable.hpp"
+#include "runtime/interruptible.hpp"
 #include "runtime/steady_timer_service.hpp"
 
 namespace brindmoor::runtime {
@@ -45,20 +46,34 @@ class Runtime {
     // a component that has gone needs no closing. Once shut down, closes it at once.
     void close_on_shutdown(std::weak_ptr<Closable> component);
 
-    // Stops the workers (pending tasks are abandoned), closes the components that resume tasks and
-    // joins every thread, so nothing resumes a task any more. The abandoned tasks are destroyed
-    // with the runtime. Idempotent; must not be called from a worker thread.
+    // Interrupts `component` on shutdown, before any thread is joined, so no join waits on a
+    // service. Held weakly. Once its turn has passed, interrupts it at once.
+    void interrupt_on_shutdown(std::weak_ptr<Interruptible> component);
+
+    // Stops the workers (pending tasks are abandoned), interrupts the components that wait on
+    // services, closes the components that resume tasks and joins every thread, so nothing
+    // resumes a task any more. The abandoned tasks are destroyed with the runtime. Idempotent;
+    // must not be called from a worker thread.
     void shutdown();
 
   private:
+    // Keeps `component` in `held` until its turn at shutdown; false once that has passed.
+    template <class Component>
+    bool hold(std::vector<std::weak_ptr<Component>>& held, std::weak_ptr<Component>& component, const bool& passed);
+    // Takes what `held` keeps and marks its turn passed.
+    template <class Component>
+    std::vector<std::weak_ptr<Component>> take(std::vector<std::weak_ptr<Component>>& held, bool& passed);
+
     boost::asio::io_context context_;
     std::optional<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> keep_running_;
     BlockingPool blocking_;
     SteadyTimerService timers_;
     std::vector<std::thread> workers_;
-    std::mutex closables_mutex_;
-    std::vector<std::weak_ptr<Closable>> closables_;  // guarded by closables_mutex_
-    bool shut_down_ = false;                          // guarded by closables_mutex_
+    std::mutex held_mutex_;
+    std::vector<std::weak_ptr<Interruptible>> interruptibles_;  // guarded by held_mutex_
+    bool interrupted_ = false;                                  // guarded by held_mutex_
+    std::vector<std::weak_ptr<Closable>> closables_;            // guarded by held_mutex_
+    bool shut_down_ = false;                                    // guarded by held_mutex_
 };
 
 }  // namespace brindmoor::runtime

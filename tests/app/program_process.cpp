@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,6 +30,8 @@ ProgramProcess::ProgramProcess(const std::string& program,
     }
     close(pipe_fds[1]);
     stderr_fd_ = pipe_fds[0];
+    pid_fd_ = static_cast<int>(syscall(SYS_pidfd_open, pid_, 0));
+    if (pid_fd_ < 0) throw std::runtime_error("pidfd_open failed");
 }
 
 ProgramProcess::~ProgramProcess() {
@@ -37,6 +40,7 @@ ProgramProcess::~ProgramProcess() {
         waitpid(pid_, nullptr, 0);
     }
     if (stderr_fd_ >= 0) close(stderr_fd_);
+    if (pid_fd_ >= 0) close(pid_fd_);
 }
 
 bool ProgramProcess::wait_for_line(const std::string& text, std::chrono::seconds guard) {
@@ -50,34 +54,40 @@ bool ProgramProcess::wait_for_line(const std::string& text, std::chrono::seconds
             deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) return false;
         pollfd readable{stderr_fd_, POLLIN, 0};
-        if (poll(&readable, 1, static_cast<int>(left.count())) <= 0) return false;
-        char buffer[4096];
-        const ssize_t count = read(stderr_fd_, buffer, sizeof buffer);
-        if (count <= 0) return false;
-        output_.append(buffer, static_cast<std::size_t>(count));
+        if (poll(&readable, 1, static_cast<int>(left.count())) <= 0 || !read_some()) return false;
     }
 }
 
 std::optional<int> ProgramProcess::wait_for_exit(std::chrono::seconds guard) {
-    // The program closes its end of the pipe when it ends: wait for that, then reap it.
+    // The end of the program itself, not of its pipe: the web view's helper processes
+    // hold the pipe too and may end a little later.
     const auto deadline = std::chrono::steady_clock::now() + guard;
+    int pipe_fd = stderr_fd_;
     for (;;) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) return std::nullopt;
-        pollfd readable{stderr_fd_, POLLIN, 0};
-        if (poll(&readable, 1, static_cast<int>(left.count())) <= 0) return std::nullopt;
-        char buffer[4096];
-        const ssize_t count = read(stderr_fd_, buffer, sizeof buffer);
-        if (count > 0) {
-            output_.append(buffer, static_cast<std::size_t>(count));
-            continue;
-        }
-        int status = 0;
-        waitpid(pid_, &status, 0);
-        exited_ = true;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        pollfd watched[] = {{pid_fd_, POLLIN, 0}, {pipe_fd, POLLIN, 0}};
+        if (poll(watched, 2, static_cast<int>(left.count())) <= 0) return std::nullopt;
+        if (watched[0].revents != 0) break;
+        // Every writer gone: only the program's end is left to wait for.
+        if (watched[1].revents != 0 && !read_some()) pipe_fd = -1;
     }
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    exited_ = true;
+    pollfd unread{stderr_fd_, POLLIN, 0};
+    while (poll(&unread, 1, 0) > 0 && read_some()) {
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+bool ProgramProcess::read_some() {
+    char buffer[4096];
+    const ssize_t count = read(stderr_fd_, buffer, sizeof buffer);
+    if (count <= 0) return false;
+    output_.append(buffer, static_cast<std::size_t>(count));
+    return true;
 }
 
 }  // namespace brindmoor::app::testing

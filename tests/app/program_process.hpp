@@ -34,7 +34,11 @@ class ProgramProcess {
     std::optional<int> wait_for_exit(std::chrono::seconds guard = std::chrono::seconds(60));
 
   private:
+    // Appends what one read of standard error gives; false at its end or on an error.
+    bool read_some();
+
     pid_t pid_ = -1;
+    int pid_fd_ = -1;  // readable once the program has ended
     int stderr_fd_ = -1;
     std::string output_;
     std::size_t scanned_ = 0;

@@ -1,5 +1,6 @@
 // The real program under Xvfb: what it serves on localhost:14701, the window it
-// shows, a port held by another program, and a second start.
+// shows, a port held by another program, a second start, and closing the window
+// while a service keeps the program waiting.
 
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
@@ -9,6 +10,7 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/http.hpp>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -16,6 +18,8 @@
 #include "adapters/web_server/loopback_client.hpp"
 #include "app/program_process.hpp"
 #include "app/x11_windows.hpp"
+#include "support/secret_service/silent_secret_service.hpp"
+#include "support/stalled_lookups/stalled_lookups.hpp"
 
 namespace brindmoor::app {
 namespace {
@@ -26,6 +30,11 @@ using tcp = asio::ip::tcp;
 using testing::ProgramProcess;
 
 constexpr const char* kServedLine = "front end served on localhost port 14701";
+
+// From a close to the end of the process, whatever a service does. The program itself
+// takes well under a second; in a sanitized build on a busy machine GTK and WebKit alone
+// may take a few seconds to go, while the waits this rules out took 15 s and more.
+constexpr auto kPromptExit = std::chrono::seconds(5);
 
 http::response<http::string_body> get(std::string_view target) {
     return adapters::testing::get(asio::ip::address_v4::loopback(), 14701, target);
@@ -63,6 +72,35 @@ class ProgramTest : public ::testing::Test {
     }
 
     void TearDown() override { std::filesystem::remove_all(home); }
+
+    // For a case that times the exit. The sanitized build's leak scan at the end takes
+    // seconds of its own on a busy machine, and holds the port meanwhile; a person's
+    // program has none, so it is left out here (the other cases keep it). `more` are
+    // further sanitizer options.
+    void leave_out_the_exit_leak_scan(const std::string& more = "") {
+        const char* inherited = std::getenv("ASAN_OPTIONS");
+        environment["ASAN_OPTIONS"] =
+            (inherited != nullptr ? std::string(inherited) + ":" : std::string()) + "detect_leaks=0" + more;
+    }
+
+    // Closes the program's window as a person does; the program must end at once all
+    // the same, and a start right after must find port 14701 free.
+    void close_and_start_again(ProgramProcess& program) {
+        const auto window = testing::wait_for_window("Brindmoor");
+        ASSERT_TRUE(window.has_value()) << program.output();
+        const auto closed = std::chrono::steady_clock::now();
+        testing::close_window(*window);
+        const auto status = program.wait_for_exit();
+        const auto took = std::chrono::steady_clock::now() - closed;
+        ASSERT_TRUE(status.has_value()) << "the program still runs\n" << program.output();
+        EXPECT_EQ(*status, 0) << program.output();
+        EXPECT_LT(took, kPromptExit) << "the program ended "
+                                     << std::chrono::duration_cast<std::chrono::milliseconds>(took).count()
+                                     << " ms after its window closed";
+
+        ProgramProcess again(BRINDMOOR_PROGRAM, environment);
+        EXPECT_TRUE(again.wait_for_line(kServedLine)) << again.output();
+    }
 };
 
 TEST_F(ProgramTest, ServesTheFrontEndAndShowsItsWindow) {
@@ -132,6 +170,33 @@ TEST_F(ProgramTest, ASecondStartHandsItsLinkToTheRunningProgramAndEnds) {
     EXPECT_EQ(second.wait_for_exit(), 0) << second.output();
     EXPECT_EQ(second.output().find(kServedLine), std::string::npos);
     EXPECT_TRUE(first.wait_for_line("received 1 link from another start")) << first.output();
+}
+
+TEST_F(ProgramTest, ClosingTheWindowDoesNotWaitForAKeychainThatNeverAnswers) {
+    test::SilentSecretService keychain;
+    environment["DBUS_SESSION_BUS_ADDRESS"] = keychain.address();
+    leave_out_the_exit_leak_scan();
+    ProgramProcess program(BRINDMOOR_PROGRAM, environment);
+    ASSERT_TRUE(program.wait_for_line(kServedLine)) << program.output();
+    // The sign-in's restore at start waits on the keychain.
+    ASSERT_TRUE(keychain.wait_for_open_sessions(1)) << program.output();
+
+    close_and_start_again(program);
+}
+
+TEST_F(ProgramTest, ClosingTheWindowDoesNotWaitForAHostNameLookupThatNeverEnds) {
+    environment["LD_PRELOAD"] = BRINDMOOR_STALLED_LOOKUPS_PRELOAD;
+    environment[brindmoor::test::kStalledHostVariable] = BRINDMOOR_UPDATE_HOST;
+    // The sanitizer runtime need not come first: nothing the preloaded file holds is checked.
+    leave_out_the_exit_leak_scan(":verify_asan_link_order=0");
+    // The update check must look up the update host itself, not a proxy the environment names.
+    environment["no_proxy"] = "*";
+    ProgramProcess program(BRINDMOOR_PROGRAM, environment);
+    // The page's update check at start waits on the lookup.
+    ASSERT_TRUE(program.wait_for_line(std::string("lookup of ") + BRINDMOOR_UPDATE_HOST + " stalled"))
+        << program.output();
+
+    close_and_start_again(program);
 }
 
 }  // namespace

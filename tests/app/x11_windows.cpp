@@ -66,7 +66,7 @@ std::optional<ShownWindow> find_mapped(Display* display, const std::string& want
         if (!title || *title != wanted) continue;
         const auto margins = frame_extents(display, children[i]);
         found = ShownWindow{*title, attributes.width - static_cast<int>(margins[0] + margins[1]),
-                            attributes.height - static_cast<int>(margins[2] + margins[3])};
+                            attributes.height - static_cast<int>(margins[2] + margins[3]), children[i]};
     }
     if (children != nullptr) XFree(children);
     return found;
@@ -95,6 +95,20 @@ std::optional<ShownWindow> wait_for_window(const std::string& title, std::chrono
         pollfd readable{ConnectionNumber(display.get()), POLLIN, 0};
         if (poll(&readable, 1, static_cast<int>(left.count())) <= 0) return std::nullopt;
     }
+}
+
+void close_window(const ShownWindow& window) {
+    std::unique_ptr<Display, DisplayClose> display(XOpenDisplay(nullptr));
+    if (!display) return;
+    XEvent request{};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = window.id;
+    request.xclient.message_type = XInternAtom(display.get(), "WM_PROTOCOLS", False);
+    request.xclient.format = 32;
+    request.xclient.data.l[0] = static_cast<long>(XInternAtom(display.get(), "WM_DELETE_WINDOW", False));
+    request.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display.get(), window.id, False, NoEventMask, &request);
+    XSync(display.get(), False);
 }
 
 }  // namespace brindmoor::app::testing

@@ -6,7 +6,10 @@
 #include <boost/asio/detached.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/use_future.hpp>
+#include <chrono>
+#include <condition_variable>
 #include <future>
+#include <mutex>
 #include <set>
 #include <string>
 #include <thread>
@@ -106,6 +109,73 @@ TEST(Runtime, ShutdownClosesTheComponentsStillThereNewestFirst) {
     EXPECT_EQ(closed.back(), "late") << "a component registered after the shutdown is closed at once";
     runtime.shutdown();
     EXPECT_EQ(closed.size(), 3u) << "a second shutdown closes nothing again";
+}
+
+// A service that never answers: a call to it waits until the component is interrupted,
+// which it records in the shared log. The guard only keeps a runtime that forgets the
+// interruption from hanging the test.
+class SilentService final : public Interruptible {
+  public:
+    explicit SilentService(std::vector<std::string>& log) : log_(log) {}
+
+    void interrupt() override {
+        const std::lock_guard lock(mutex_);
+        interrupted_ = true;
+        log_.push_back("interrupt");
+        changed_.notify_all();
+    }
+
+    // True when the interruption ended the wait, false when the guard did.
+    bool call() {
+        std::unique_lock lock(mutex_);
+        waiting_ = true;
+        changed_.notify_all();
+        return changed_.wait_for(lock, std::chrono::seconds(10), [this] { return interrupted_; });
+    }
+
+    bool wait_until_called() {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, std::chrono::seconds(20), [this] { return waiting_; });
+    }
+
+    bool interrupted() {
+        const std::lock_guard lock(mutex_);
+        return interrupted_;
+    }
+
+  private:
+    std::vector<std::string>& log_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool waiting_ = false;
+    bool interrupted_ = false;
+};
+
+TEST(Runtime, ShutdownInterruptsAWaitOnAServiceBeforeItJoinsTheWorkers) {
+    std::vector<std::string> log;
+    Runtime runtime({.worker_threads = 2, .blocking_threads = 1});
+    auto client = std::make_shared<LoggedClosable>("close", log);
+    auto keychain = std::make_shared<SilentService>(log);
+    auto gone = std::make_shared<SilentService>(log);
+    runtime.close_on_shutdown(client);
+    runtime.interrupt_on_shutdown(keychain);
+    runtime.interrupt_on_shutdown(gone);
+    gone.reset();
+    std::promise<bool> ended_by_interruption;
+    boost::asio::post(runtime.executor(), [&ended_by_interruption, keychain] {
+        ended_by_interruption.set_value(keychain->call());
+    });
+    ASSERT_TRUE(keychain->wait_until_called());
+
+    runtime.shutdown();
+    EXPECT_TRUE(ended_by_interruption.get_future().get()) << "the worker's join waited on the service";
+    EXPECT_EQ(log, (std::vector<std::string>{"interrupt", "close"}));
+
+    auto late = std::make_shared<SilentService>(log);
+    runtime.interrupt_on_shutdown(late);
+    EXPECT_TRUE(late->interrupted()) << "a component registered after the shutdown is interrupted at once";
+    runtime.shutdown();
+    EXPECT_EQ(log.size(), 3u) << "a second shutdown interrupts nothing again";
 }
 
 }  // namespace

@@ -39,7 +39,8 @@ struct HttpClientSettings {
 // Cancelling a send (its cancellation slot) ends the transfer and closes its
 // connection. Closing or destroying the client fails the exchanges still running and
 // waits for its thread, so it must outlive every send it started; a client whose
-// tasks run on a runtime is closed by that runtime (open_http_client).
+// tasks run on a runtime is closed by that runtime (open_http_client). Neither waits
+// for a host-name lookup under way.
 class CurlHttpClient final : public core::HttpExchange, public runtime::Closable {
 public:
     explicit CurlHttpClient(HttpClientSettings settings = {});

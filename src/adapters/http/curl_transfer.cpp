@@ -100,6 +100,10 @@ void Transfer::configure() {
     curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(handle, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
     curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    // A transfer ended while its host name is still being looked up leaves the lookup's
+    // thread to finish on its own rather than waiting for it: neither a cancelled call
+    // nor a closing client waits on a DNS server that does not answer.
+    curl_easy_setopt(handle, CURLOPT_QUICK_EXIT, 1L);
     // A connection of its own, closed at the end: on a reused connection that turns out
     // closed, libcurl would send the request again by itself, and a sign-in, a like or an
     // upload must never go out twice.

@@ -43,9 +43,9 @@ std::string describe(const Error& error) {
 }
 
 // The service with an open session, or the reason it cannot be reached.
-std::expected<Service, std::string> open_service() {
+std::expected<Service, std::string> open_service(GCancellable* cancellable) {
     GError* raw = nullptr;
-    Service service(secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, &raw));
+    Service service(secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, cancellable, &raw));
     Error error(raw);
     if (!service) {
         return std::unexpected("Keychain unavailable: " + describe(error));
@@ -61,16 +61,34 @@ Attributes entry_attributes(const std::string& service, std::string_view key) {
 
 }  // namespace
 
-KeychainStore::KeychainStore(std::string service) : service_(std::move(service)) {}
+// Every call of the store passes it, so cancelling it ends them all.
+class KeychainStore::Interruption {
+public:
+    Interruption() : cancellable_(g_cancellable_new()) {}
+    GCancellable* cancellable() const { return cancellable_.get(); }
+    void interrupt() const { g_cancellable_cancel(cancellable_.get()); }
+
+private:
+    std::unique_ptr<GCancellable, ObjectDeleter> cancellable_;
+};
+
+KeychainStore::KeychainStore(std::string service)
+    : service_(std::move(service)), interruption_(std::make_unique<Interruption>()) {}
+
+KeychainStore::~KeychainStore() = default;
+
+void KeychainStore::interrupt() {
+    interruption_->interrupt();
+}
 
 std::optional<std::string> KeychainStore::get(std::string_view key) {
-    auto service = open_service();
+    auto service = open_service(interruption_->cancellable());
     if (!service) {
         return std::nullopt;
     }
     GError* raw = nullptr;
-    Value value(secret_service_lookup_sync(service->get(), entry_schema(), entry_attributes(service_, key).get(), nullptr,
-                                           &raw));
+    Value value(secret_service_lookup_sync(service->get(), entry_schema(), entry_attributes(service_, key).get(),
+                                           interruption_->cancellable(), &raw));
     Error error(raw);
     if (!value) {
         return std::nullopt;
@@ -81,7 +99,7 @@ std::optional<std::string> KeychainStore::get(std::string_view key) {
 }
 
 std::expected<void, std::string> KeychainStore::set(std::string_view key, std::string_view value) {
-    auto service = open_service();
+    auto service = open_service(interruption_->cancellable());
     if (!service) {
         return std::unexpected(service.error());
     }
@@ -89,8 +107,8 @@ std::expected<void, std::string> KeychainStore::set(std::string_view key, std::s
     Value secret(secret_value_new(value.data(), static_cast<gssize>(value.size()), "text/plain"));
     GError* raw = nullptr;
     const gboolean stored = secret_service_store_sync(service->get(), entry_schema(), entry_attributes(service_, key).get(),
-                                                      SECRET_COLLECTION_DEFAULT, label.c_str(), secret.get(), nullptr,
-                                                      &raw);
+                                                      SECRET_COLLECTION_DEFAULT, label.c_str(), secret.get(),
+                                                      interruption_->cancellable(), &raw);
     Error error(raw);
     if (!stored) {
         return std::unexpected("Could not write to the keychain: " + describe(error));
@@ -99,7 +117,7 @@ std::expected<void, std::string> KeychainStore::set(std::string_view key, std::s
 }
 
 std::expected<void, std::string> KeychainStore::remove(std::string_view key) {
-    auto service = open_service();
+    auto service = open_service(interruption_->cancellable());
     if (!service) {
         return std::unexpected(service.error());
     }
@@ -109,7 +127,7 @@ std::expected<void, std::string> KeychainStore::remove(std::string_view key) {
     GError* raw = nullptr;
     ItemList items(secret_service_search_sync(service->get(), entry_schema(), entry_attributes(service_, key).get(),
                                               static_cast<SecretSearchFlags>(SECRET_SEARCH_ALL | SECRET_SEARCH_UNLOCK),
-                                              nullptr, &raw));
+                                              interruption_->cancellable(), &raw));
     Error error(raw);
     if (error) {
         return std::unexpected("Could not delete from the keychain: " + describe(error));
@@ -119,7 +137,7 @@ std::expected<void, std::string> KeychainStore::remove(std::string_view key) {
         if (secret_item_get_locked(item)) {
             return std::unexpected(std::string("Could not delete from the keychain: the keyring is locked."));
         }
-        if (!secret_item_delete_sync(item, nullptr, &raw)) {
+        if (!secret_item_delete_sync(item, interruption_->cancellable(), &raw)) {
             return std::unexpected("Could not delete from the keychain: " + describe(Error(raw)));
         }
     }

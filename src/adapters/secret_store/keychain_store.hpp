@@ -1,7 +1,9 @@
 #pragma once
 
 #include "core/secret_store.hpp"
+#include "runtime/interruptible.hpp"
 
+#include <memory>
 #include <string>
 
 namespace brindmoor::adapters {
@@ -12,16 +14,28 @@ namespace brindmoor::adapters {
 // secret is the value. Every operation first opens the service; when that
 // fails, get gives none and set/remove fail with "Keychain unavailable: …".
 // Nothing ever falls back to a plain file.
-class KeychainStore final : public core::SecretStore {
+//
+// The service may take any time to answer (or never answer), so every call can be
+// interrupted: interrupt() ends the calls under way and every later one at once,
+// without touching the store (get gives none, set and remove fail).
+class KeychainStore final : public core::SecretStore, public runtime::Interruptible {
 public:
     explicit KeychainStore(std::string service);
+    ~KeychainStore() override;
+    KeychainStore(const KeychainStore&) = delete;
+    KeychainStore& operator=(const KeychainStore&) = delete;
 
     std::optional<std::string> get(std::string_view key) override;
     std::expected<void, std::string> set(std::string_view key, std::string_view value) override;
     std::expected<void, std::string> remove(std::string_view key) override;
 
+    void interrupt() override;
+
 private:
+    class Interruption;
+
     std::string service_;
+    std::unique_ptr<Interruption> interruption_;
 };
 
 }  // namespace brindmoor::adapters

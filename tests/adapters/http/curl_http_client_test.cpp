@@ -4,6 +4,7 @@
 #include "support/http/background_loop.hpp"
 #include "support/http/loopback_http_server.hpp"
 #include "support/http/untrusted_tls_server.hpp"
+#include "support/stalled_lookups/stalled_lookups.hpp"
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/io_context.hpp>
@@ -201,6 +202,46 @@ TEST(HttpClient, CancellingACallClosesItsConnection) {
     const auto result = answer.get();
     ASSERT_FALSE(result);
     EXPECT_THAT(result.error(), testing::HasSubstr("cancelled"));
+}
+
+// A host whose name lookups never answer, as with a DNS server that keeps silent.
+constexpr const char* kStalledHost = "service.stalled.test";
+
+TEST(HttpClient, ClosingTheClientDoesNotWaitForAHostNameLookup) {
+    test::StalledLookups stalled(kStalledHost);
+    BackgroundLoop loop;
+    auto client = std::make_unique<CurlHttpClient>();
+    auto answer = loop.spawn(client->send(HttpRequest{.url = std::string("https://") + kStalledHost + "/"}));
+    ASSERT_TRUE(stalled.wait_until_waiting(1));
+
+    client->close();
+    EXPECT_EQ(stalled.waiting(), 1u) << "closing waited for the lookup to end";
+    ASSERT_EQ(answer.wait_for(20s), std::future_status::ready);
+    const auto result = answer.get();
+    ASSERT_FALSE(result);
+    EXPECT_THAT(result.error(), testing::HasSubstr("closed"));
+}
+
+TEST(HttpClient, CancellingACallDuringItsLookupHoldsUpNoOtherCall) {
+    test::StalledLookups stalled(kStalledHost);
+    LoopbackHttpServer server;
+    server.enqueue(ScriptedResponse{.body = "other"});
+    BackgroundLoop loop;
+    CurlHttpClient client;
+    auto cancelled = loop.spawn_cancellable(client.send(HttpRequest{.url = std::string("https://") + kStalledHost + "/"}));
+    ASSERT_TRUE(stalled.wait_until_waiting(1));
+
+    loop.cancel();
+    auto other = loop.spawn(client.send(HttpRequest{.url = server.base_url() + "/other"}));
+    ASSERT_EQ(other.wait_for(20s), std::future_status::ready);
+    const auto answered = other.get();
+    ASSERT_TRUE(answered) << answered.error();
+    EXPECT_EQ(answered->body, "other");
+    ASSERT_EQ(cancelled.wait_for(20s), std::future_status::ready);
+    const auto ended = cancelled.get();
+    ASSERT_FALSE(ended);
+    EXPECT_THAT(ended.error(), testing::HasSubstr("cancelled"));
+    EXPECT_EQ(stalled.waiting(), 1u) << "the cancellation waited for the lookup to end";
 }
 
 struct MethodCase {
