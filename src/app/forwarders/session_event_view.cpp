@@ -19,6 +19,12 @@ std::string json_string(std::string_view text) {
     return out;
 }
 
+std::string tone_json(const durud::DurudTonePayload& tone) {
+    std::string out;
+    durud::serialize_tone_payload(tone, out);
+    return out;
+}
+
 struct PhaseNames {
     std::string_view page;
     std::string_view log;
@@ -68,9 +74,7 @@ struct View {
         return {"durud:firmware-version", json_string(version.version), std::nullopt};
     }
     SessionEventView operator()(const event::ToneReported& reported) const {
-        std::string payload;
-        durud::serialize_tone_payload(reported.tone, payload);
-        return {"durud:tone-reported", std::move(payload), std::nullopt};
+        return {"durud:tone-reported", tone_json(reported.tone), std::nullopt};
     }
     SessionEventView operator()(const event::ConnectionError& error) const {
         return {"durud:connection-error", json_string(error.message), "connection error: " + error.message};
@@ -98,6 +102,30 @@ struct View {
         writer.end_object();
         return {"durud:tone-transfer", std::move(payload),
                 "tone transfer=" + durud::transfer_text(transfer.state)};
+    }
+    SessionEventView operator()(const event::AmpName& named) const {
+        return {"durud:amp-name", json_string(named.name), std::nullopt};
+    }
+    SessionEventView operator()(const event::ShownTone& shown) const {
+        return {"durud:shown-tone", tone_json(shown.tone), std::nullopt};
+    }
+    // One page event holding the events it catches up with, in order. Their log lines
+    // are left out: nothing happened to the amp, the page only caught up.
+    SessionEventView operator()(const event::StateReport& report) const {
+        std::string payload;
+        json::Writer writer(payload);
+        writer.begin_array();
+        for (const auto& reported : report.events) {
+            const SessionEventView view = std::visit(*this, reported);
+            writer.begin_object();
+            writer.key("event");
+            writer.string(view.event);
+            writer.key("payload");
+            writer.embed(view.payload);
+            writer.end_object();
+        }
+        writer.end_array();
+        return {"durud:state-report", std::move(payload), std::nullopt};
     }
 };
 

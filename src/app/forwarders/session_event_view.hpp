@@ -13,7 +13,7 @@ namespace brindmoor::app {
 struct SessionEventView {
     std::string_view event;               // "durud:connection-phase", ...
     std::string payload;                  // JSON
-    std::optional<std::string> log_line;  // none for firmware versions and reported tones
+    std::optional<std::string> log_line;  // none for firmware versions, reported tones and state reports
 };
 
 SessionEventView session_event_view(const durud::SessionEvent& event);

@@ -3,6 +3,7 @@
 #include "durud/session/elapsed.hpp"
 #include "durud/session/log_text.hpp"
 #include "durud/session/session_task.hpp"
+#include "durud/session/state_report.hpp"
 
 namespace brindmoor::durud {
 
@@ -75,17 +76,21 @@ boost::asio::awaitable<void> SessionTask::on_auto_reconnect() {
     (void)co_await ports_.transport->start_scan();
 }
 
-// A new listener starts out knowing a disconnected link and no Bluetooth issue; it
-// hears only what differs from that. The tone goes out as the session holds it now:
-// as the amp last reported it, with the edits made since.
 void SessionTask::report_state() {
     log_durud("reporting the link's state to a new listener");
-    if (bluetooth_issue_) publish(session_event::BluetoothIssue{bluetooth_issue_});
-    if (!std::holds_alternative<link::Disconnected>(link_))
-        publish(session_event::ConnectionPhase{phase_of(link_)});
-    if (amp_contact_) publish(session_event::AmpContact{});
-    if (firmware_version_) publish(session_event::FirmwareVersion{*firmware_version_});
-    if (reported_tone_name_) publish(session_event::ToneReported{reported_tone(*reported_tone_name_)});
+    session_event::StateReport report = state_report(StandingState{
+        .bluetooth_issue = bluetooth_issue_,
+        .phase = phase_of(link_),
+        .found_amps = listener_amps_.listed(),
+        .chosen_amp_name = listener_amps_.chosen_name(),
+        .amp_contact = amp_contact_,
+        .firmware_version = firmware_version_,
+        .reported_tone = listener_tone_.reported_tone(),
+        .shown_tone = listener_tone_.shown(local_tone_.effects),
+        .transfer = transfer_,
+        .transfer_tone_id = transfer_tone_id_,
+    });
+    if (!report.events.empty()) publish(std::move(report));
 }
 
 bool SessionTask::reset_stale_series() {
@@ -133,7 +138,7 @@ void SessionTask::reset_link() {
     decoder_.reset();
     local_tone_ = {};
     firmware_version_.reset();
-    reported_tone_name_.reset();
+    listener_tone_.cleared();
     replace_local_tone_ = true;
     tone_request_at_.reset();
     last_stale_reset_at_.reset();

@@ -113,6 +113,19 @@ void merge_reported_tone(LocalTone& tone, std::vector<AmpEffect> incoming, bool 
     tone.swapped.clear();
 }
 
+DurudTonePayload tone_of_copy(const std::vector<AmpEffect>& effects, Meta meta) {
+    DurudTonePayload tone;
+    tone.bpm = 120.0f;
+    for (const AmpEffect& effect : effects) {
+        Effect copied{effect.active, std::string(resolve_dsp_alias(effect.dspId, effect.found_name)), {}};
+        for (std::size_t i = 0; i < effect.values.size(); ++i)
+            copied.params.push_back(Param{static_cast<std::int32_t>(i), effect.values[i]});
+        tone.sigpath.push_back(std::move(copied));
+    }
+    tone.meta = std::move(meta);
+    return tone;
+}
+
 std::string effect_snapshot_text(const AmpEffect* effect) {
     if (effect == nullptr) return "none";
     std::string values;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "durud/codec/amp_preset.hpp"
+#include "durud/codec/tone.hpp"
 
 namespace brindmoor::durud {
 
@@ -32,6 +33,10 @@ void apply_reported_swap(LocalTone& tone, std::string_view old_dsp_id, std::stri
 // Merges (or, with `replace` or an empty copy, takes whole) a tone reported by the
 // amp or just uploaded to it.
 void merge_reported_tone(LocalTone& tone, std::vector<AmpEffect> incoming, bool replace);
+
+// The copy as a tone under `meta`: bpm 120, each effect under its alias-resolved dspId
+// with its values at indexes from 0.
+DurudTonePayload tone_of_copy(const std::vector<AmpEffect>& effects, Meta meta);
 
 // "DelayMono:on:2:0=0.500000,1=0.250000", or "none".
 std::string effect_snapshot_text(const AmpEffect* effect);

@@ -152,7 +152,6 @@ boost::asio::awaitable<void> SessionTask::on_current_tone(const DecodedMessage& 
             replace_local_tone_ = false;
             log_tone("tone reported " + name + " (" + std::to_string(preset->effects.size()) +
                      " effects) transfer=" + transfer_text(transfer_));
-            reported_tone_name_ = name;
             publish(session_event::ToneReported{reported_tone(name)});
         }
     }
@@ -177,16 +176,7 @@ std::string SessionTask::report_name(const AmpPreset& preset) const {
 }
 
 DurudTonePayload SessionTask::reported_tone(const std::string& name) const {
-    DurudTonePayload tone;
-    tone.bpm = 120.0f;
-    for (const AmpEffect& effect : local_tone_.effects) {
-        Effect reported{effect.active, std::string(resolve_dsp_alias(effect.dspId, effect.found_name)), {}};
-        for (std::size_t i = 0; i < effect.values.size(); ++i)
-            reported.params.push_back(Param{static_cast<std::int32_t>(i), effect.values[i]});
-        tone.sigpath.push_back(std::move(reported));
-    }
-    tone.meta = Meta{name, "", "", "0", ports_.ids->new_id()};
-    return tone;
+    return tone_of_copy(local_tone_.effects, Meta{name, "", "", "0", ports_.ids->new_id()});
 }
 
 }  // namespace brindmoor::durud

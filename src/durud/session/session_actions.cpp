@@ -59,6 +59,8 @@ boost::asio::awaitable<void> SessionTask::run_actions(SessionActions actions) {
             log_durud("uploader: completing, applying sent tone " + sent->tone.meta.name);
             merge_reported_tone(local_tone_, sent_tone_effects(sent->tone), replace_local_tone_);
             replace_local_tone_ = false;
+            // A tone queued behind this one is the one a listener shows.
+            if (!uploader_.has_queued()) listener_tone_.landed();
         } else if (const auto* error = std::get_if<session_action::ReportConnectionError>(&action)) {
             log_tone("uploader error (transfer=" + transfer_text(transfer_) + "): " + error->message);
             publish(session_event::ConnectionError{error->message});

@@ -44,10 +44,9 @@ struct SendTone {
     ToneSendReply reply;
 };
 struct RequestFirmwareVersion {};
-// Publishes the link's state as it stands, for a listener that has just started
-// listening and knows only a disconnected link without Bluetooth issue: a Bluetooth
-// issue and a phase other than disconnected, then on a live link whether the amp has
-// answered, its firmware version and its current tone, each once known.
+// Publishes a StateReport: the state as it stands, for a listener that has just
+// started listening and knows only a disconnected link without Bluetooth issue, amps
+// or tone.
 struct ReportState {};
 }  // namespace command
 

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "durud/codec/tone.hpp"
 #include "durud/session/link_state.hpp"
@@ -49,12 +50,32 @@ struct ToneTransfer {
     ToneId tone_id;
     bool operator==(const ToneTransfer&) const = default;
 };
+// Only in a state report: the name the chosen amp was announced by when it was found.
+struct AmpName {
+    std::string name;
+    bool operator==(const AmpName&) const = default;
+};
+// Only in a state report: the tone on show where it differs from the amp's report
+// (edits made since, or a tone sent since), under its own name.
+struct ShownTone {
+    DurudTonePayload tone;
+    bool operator==(const ShownTone&) const = default;
+};
+// What a listener that has just started listening is told to catch up, in the
+// order it applies it.
+using ReportedEvent = std::variant<BluetoothIssue, ConnectionPhase, DeviceDiscovered, AmpName, AmpContact,
+                                   FirmwareVersion, ToneReported, ShownTone, ToneTransfer>;
+// Answers ReportState: the session's standing state, not news.
+struct StateReport {
+    std::vector<ReportedEvent> events;
+    bool operator==(const StateReport&) const = default;
+};
 }  // namespace session_event
 
 // What the session publishes.
 using SessionEvent =
     std::variant<session_event::DeviceDiscovered, session_event::ConnectionPhase, session_event::AmpContact,
                  session_event::FirmwareVersion, session_event::ToneReported, session_event::ConnectionError,
-                 session_event::BluetoothIssue, session_event::ToneTransfer>;
+                 session_event::BluetoothIssue, session_event::ToneTransfer, session_event::StateReport>;
 
 }  // namespace brindmoor::durud

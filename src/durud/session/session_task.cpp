@@ -48,12 +48,14 @@ boost::asio::awaitable<void> SessionTask::run(CommandReceiver commands) {
 
 boost::asio::awaitable<void> SessionTask::handle_command(SessionCommand command) {
     if (std::holds_alternative<command::StartScan>(command)) {
+        listener_amps_.scan_asked();
         apply_link_event(link_event::ScanStarted{});
         (void)co_await ports_.transport->start_scan();
     } else if (std::holds_alternative<command::StopScan>(command)) {
         co_await ports_.transport->stop_scan();
         apply_link_event(link_event::ScanStopped{});
     } else if (auto* connect = std::get_if<command::Connect>(&command)) {
+        listener_amps_.connect_asked(connect->device_id);
         apply_link_event(link_event::AmpChosen{connect->device_id});
         if (auto result = co_await ports_.transport->connect(connect->device_id); !result) {
             publish(session_event::ConnectionError{result.error()});
@@ -62,6 +64,7 @@ boost::asio::awaitable<void> SessionTask::handle_command(SessionCommand command)
     } else if (std::holds_alternative<command::Disconnect>(command)) {
         co_await ports_.transport->disconnect();
     } else if (std::holds_alternative<command::Forget>(command)) {
+        listener_amps_.forget_asked();
         ports_.saved_amps->clear();
         co_await ports_.transport->disconnect();
     } else if (auto* parameter = std::get_if<command::SendParameter>(&command)) {
@@ -71,6 +74,7 @@ boost::asio::awaitable<void> SessionTask::handle_command(SessionCommand command)
     } else if (auto* swap = std::get_if<command::SwapEffect>(&command)) {
         co_await swap_effect(*swap);
     } else if (auto* send = std::get_if<command::SendTone>(&command)) {
+        if (is_connected(link_)) listener_tone_.sent(send->name, send->payload);
         co_await send_tone(std::move(send->payload), std::move(send->name), std::move(send->reply));
     } else if (std::holds_alternative<command::RequestFirmwareVersion>(command)) {
         co_await request_firmware_version();
@@ -127,7 +131,14 @@ boost::asio::awaitable<void> SessionTask::handle_notification(const Bytes& bytes
     if (series_before && !decoder_.reassembly_in_progress()) co_await reevaluate_deferred_refresh();
 }
 
-void SessionTask::publish(SessionEvent event) { (void)events_.send(std::move(event)); }
+void SessionTask::publish(SessionEvent event) {
+    if (const auto* found = std::get_if<session_event::DeviceDiscovered>(&event)) listener_amps_.found(*found);
+    if (const auto* phase = std::get_if<session_event::ConnectionPhase>(&event);
+        phase && phase->phase == ConnectionPhase::Disconnected)
+        listener_amps_.link_disconnected();
+    if (const auto* reported = std::get_if<session_event::ToneReported>(&event)) listener_tone_.reported(reported->tone);
+    (void)events_.send(std::move(event));
+}
 
 void SessionTask::log_durud(const std::string& message) { ports_.log->append("durud", message, ports_.ble_debug); }
 

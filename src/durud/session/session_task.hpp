@@ -16,6 +16,8 @@
 #include "durud/codec/profiles.hpp"
 #include "durud/session/fair_inputs.hpp"
 #include "durud/session/link_state.hpp"
+#include "durud/session/listener_amps.hpp"
+#include "durud/session/listener_tone.hpp"
 #include "durud/session/local_tone.hpp"
 #include "durud/session/param_sender.hpp"
 #include "durud/session/session_action.hpp"
@@ -45,6 +47,7 @@ private:
     Awaitable handle_transport_event(TransportEvent event);
     Awaitable handle_timer(const SessionTimer& key);
     Awaitable handle_notification(const Bytes& bytes);
+    // Publishes the event and keeps what a listener holds after hearing it.
     void publish(SessionEvent event);
     void log_durud(const std::string& message);
     void log_tone(const std::string& message);
@@ -124,7 +127,8 @@ private:
     // What the session last published of the link, for report_state(): none until known.
     std::optional<BluetoothIssue> bluetooth_issue_;
     std::optional<std::string> firmware_version_;
-    std::optional<std::string> reported_tone_name_;
+    ListenerAmps listener_amps_;
+    ListenerTone listener_tone_;
     bool replace_local_tone_ = true;
     Uploader uploader_;
     SessionConfig config_;

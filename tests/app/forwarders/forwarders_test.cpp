@@ -58,6 +58,23 @@ TEST_F(ForwarderTest, SessionEventsBecomePageEventsAndLogLines) {
               std::string::npos);
 }
 
+TEST_F(ForwarderTest, AStateReportReachesThePageWithoutLoggingTheAmpAsReachedAgain) {
+    forward_durud_events(loop.executor(), events, durud::SessionHandle(queue.first, session_events));
+    loop.run_until_idle();
+    const std::string log_before = diag::diag_snapshot();
+    namespace event = durud::session_event;
+    ASSERT_TRUE(session_events
+                    .send(event::StateReport{{event::ConnectionPhase{durud::ConnectionPhase::Connected},
+                                              event::AmpContact{}}})
+                    .has_value());
+    loop.run_until_idle();
+    EXPECT_EQ(events.events(),
+              (std::vector<EmittedEvent>{{"durud:state-report",
+                                          R"([{"event":"durud:connection-phase","payload":"connected"},)"
+                                          R"({"event":"durud:amp-contact","payload":null}])"}}));
+    EXPECT_EQ(diag::diag_snapshot(), log_before);
+}
+
 TEST_F(ForwarderTest, ABridgeThatFellBehindGoesOnWithTheOldestEventHeld) {
     forward_durud_events(loop.executor(), events, durud::SessionHandle(queue.first, session_events));
     loop.run_until_idle();

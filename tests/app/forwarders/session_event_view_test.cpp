@@ -68,5 +68,30 @@ TEST(SessionEventView, AReportedToneIsItsJsonWithoutALogLine) {
     EXPECT_EQ(view.log_line, std::nullopt);
 }
 
+TEST(SessionEventView, AStateReportIsOnePageEventOfTheEventsItCatchesUpWithAndNoLogLine) {
+    const auto tone = library::testing::tone_with_amp("Twin");
+    auto shown = tone;
+    shown.meta.name = "Edited";
+    std::string tone_json;
+    std::string shown_json;
+    durud::serialize_tone_payload(tone, tone_json);
+    durud::serialize_tone_payload(shown, shown_json);
+    const event::StateReport report{{event::ConnectionPhase{durud::ConnectionPhase::Connected},
+                                     event::DeviceDiscovered{"AA", "Durud 40 BLE", -50},
+                                     event::AmpName{"Durud 40 BLE"}, event::AmpContact{}, event::ToneReported{tone},
+                                     event::ShownTone{shown}, event::ToneTransfer{transfer::Sending{"t"}, "t"}}};
+
+    const SessionEventView view = session_event_view(report);
+    EXPECT_EQ(view.event, "durud:state-report");
+    EXPECT_EQ(view.payload, R"([{"event":"durud:connection-phase","payload":"connected"},)"
+                            R"({"event":"durud:device-discovered","payload":{"id":"AA","displayName":"Durud 40 BLE","rssi":-50}},)"
+                            R"({"event":"durud:amp-name","payload":"Durud 40 BLE"},)"
+                            R"({"event":"durud:amp-contact","payload":null},)"
+                            R"({"event":"durud:tone-reported","payload":)" + tone_json + "},"
+                            R"({"event":"durud:shown-tone","payload":)" + shown_json + "},"
+                            R"({"event":"durud:tone-transfer","payload":{"state":"sending","toneId":"t","isUnlandedSend":true}}])");
+    EXPECT_EQ(view.log_line, std::nullopt);
+}
+
 }  // namespace
 }  // namespace brindmoor::app

@@ -8,6 +8,7 @@ import type {
   DurudTonePayload,
   LibrarySort,
   LibraryStatus,
+  ReportedEvent,
   SharedCollection,
   SharedTone,
   ToneAssistantState,
@@ -138,7 +139,22 @@ const ampEvents: [event: string, key: keyof AmpEventHandlers][] = [
   ["durud:connection-error", "onConnectionError"],
   ["durud:tone-transfer", "onToneTransfer"],
   ["durud:bluetooth-issue", "onBluetoothIssue"],
+  ["durud:amp-name", "onAmpName"],
+  ["durud:shown-tone", "onShownTone"],
 ];
+
+type Deliver = (payload: never) => void;
+
+function ampDeliveries(handlers: AmpEventHandlers): Map<string, Deliver> {
+  const deliveries = new Map<string, Deliver>();
+  for (const [event, key] of ampEvents) {
+    const handler = handlers[key] as Deliver | undefined;
+    if (!handler) continue;
+    // The amp-contact callback takes no argument, whatever the payload.
+    deliveries.set(event, key === "onAmpContact" ? () => (handler as () => void)() : handler);
+  }
+  return deliveries;
+}
 
 export const ampApi = {
   sendParameter: (dspId: string, index: number, value: number) =>
@@ -153,16 +169,13 @@ export const ampApi = {
   disconnect: () => fireAndForget("durud_disconnect"),
   forget: () => fireAndForget("durud_forget"),
   requestFirmwareVersion: () => fireAndForget("durud_request_firmware_version"),
-  subscribe: (handlers: AmpEventHandlers) =>
-    subscribeEvents(
-      ampEvents.flatMap(([event, key]) => {
-        const handler = handlers[key] as ((payload: never) => void) | undefined;
-        if (!handler) return [];
-        // The amp-contact callback takes no argument, whatever the payload.
-        const deliver = key === "onAmpContact" ? () => (handler as () => void)() : handler;
-        return [[event, deliver] as [string, (payload: never) => void]];
-      }),
-    ),
+  subscribe(handlers: AmpEventHandlers) {
+    const deliveries = ampDeliveries(handlers);
+    // A state report hands its events over in order, as if they had come one by one.
+    const catchUp = (report: ReportedEvent[]) =>
+      report.forEach(({ event, payload }) => deliveries.get(event)?.(payload as never));
+    return subscribeEvents([...deliveries, ["durud:state-report", catchUp]]);
+  },
 };
 
 export const shareTone = (id: string, name: string, tones: SharedTone[]) =>

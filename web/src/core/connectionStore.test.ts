@@ -61,6 +61,28 @@ describe("connection store", () => {
     expect(core.connectionStore.get().bluetoothIssue).toBeNull();
   });
 
+  it("a state report gives a new page the phase, the amps found, the chosen amp and its contact", async () => {
+    const core = await loadCore();
+    core.shell.emit("durud:state-report", [
+      { event: "durud:connection-phase", payload: "scanning" },
+      { event: "durud:device-discovered", payload: amp("a", "Durud Mini BLE", -50) },
+      { event: "durud:device-discovered", payload: amp("b", "Durud Go", -60) },
+      { event: "durud:amp-name", payload: "Durud 40 BLE" },
+      { event: "durud:amp-contact", payload: null },
+      { event: "durud:firmware-version", payload: "1.10.8.1" },
+    ]);
+    expect(core.connectionStore.get()).toMatchObject({
+      phase: "scanning",
+      discoveredDevices: [amp("a", "Durud Mini BLE", -50), amp("b", "Durud Go", -60)],
+      deviceName: "Durud 40 BLE",
+      ampContactMade: true,
+      firmwareVersion: "1.10.8.1",
+    });
+    expect(core.ampDisplayName()).toBe("Durud 40");
+    core.connectionActions.startScan();
+    expect(callsOf(core.shell, "durud_start_scan")).toEqual([]);
+  });
+
   it("forget drops the name at once and the sender's state", async () => {
     const core = await loadCore();
     core.connectionActions.connect(amp("a", "Durud Mini BLE", -50));

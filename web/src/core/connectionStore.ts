@@ -86,4 +86,6 @@ parameterSender.subscribe({
   onToneReported: () => connectionStore.update({ isToneLoaded: true }),
   onConnectionError: (lastError) => connectionStore.update({ lastError }),
   onBluetoothIssue: (bluetoothIssue) => connectionStore.update({ bluetoothIssue }),
+  // A page loaded after the amp was chosen learns the name the earlier page showed.
+  onAmpName: (deviceName) => connectionStore.update({ deviceName }),
 });

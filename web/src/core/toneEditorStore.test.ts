@@ -1,5 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { callsOf, loadCore, settle, tone } from "../test-core";
+import type { DurudTonePayload } from "./types";
 
 beforeEach(() => {
   localStorage.clear();
@@ -126,6 +127,54 @@ describe("sending", () => {
     core.toneEditorActions.sendTone({ name: "B", payload: basic("B") });
     core.toneEditorActions.restoreCurrentToneSnapshot();
     expect(callsOf(core.shell, "durud_send_tone")).toHaveLength(1);
+  });
+});
+
+describe("a state report to a new page", () => {
+  const report = (...events: [event: string, payload: unknown][]) => events.map(([event, payload]) => ({ event, payload }));
+  const edited = () => {
+    const payload = basic("Warm edited");
+    payload.sigpath[1].params[0].value = 0.8;
+    return payload;
+  };
+
+  it("takes the amp's tone as the baseline and the tone on show as unsaved edits", async () => {
+    const core = await loadCore();
+    core.shell.emit("durud:state-report", report(["durud:tone-reported", basic("Warm", "Booster")], ["durud:shown-tone", edited()]));
+    const state = core.toneEditorStore.get();
+    expect(state.baseline).toMatchObject({ toneName: "Warm" });
+    expect(state.baseline!.slots[1].parameters[0].value).toBe(0.5);
+    expect(state).toMatchObject({ toneName: "Warm edited", isSendingTone: false });
+    expect(state.slots[1].parameters[0].value).toBe(0.8);
+    expect(core.isToneDirty()).toBe(true);
+
+    core.toneEditorActions.restoreCurrentToneSnapshot();
+    const [undo] = callsOf(core.shell, "durud_send_tone") as { payload: DurudTonePayload; name: string }[];
+    expect(undo.name).toBe("Warm");
+    expect(undo.payload.sigpath[1].params[0].value).toBe(0.5);
+  });
+
+  it("without a tone on show the amp's tone is the clean board", async () => {
+    const core = await loadCore();
+    core.shell.emit("durud:state-report", report(["durud:tone-reported", basic()]));
+    expect(core.toneEditorStore.get().toneName).toBe("Warm");
+    expect(core.isToneDirty()).toBe(false);
+  });
+
+  it("an upload under way shows the tone on its way and keeps the board from being sent or saved", async () => {
+    const core = await loadCore();
+    core.shell.emit(
+      "durud:state-report",
+      report(
+        ["durud:tone-reported", basic("Warm")],
+        ["durud:shown-tone", tone("Lead", [["Booster", [0.9]]], "t-lead")],
+        ["durud:tone-transfer", { state: "sending", toneId: "t-lead", isUnlandedSend: true }],
+      ),
+    );
+    expect(core.toneEditorStore.get()).toMatchObject({ toneName: "Lead", currentPayloadMetaId: "t-lead", isSendingTone: true });
+    expect(core.isToneDirty()).toBe(false);
+    core.toneEditorActions.restoreCurrentToneSnapshot();
+    expect(callsOf(core.shell, "durud_send_tone")).toEqual([]);
   });
 });
 

@@ -199,6 +199,16 @@ function loadToneFromAmp(payload: DurudTonePayload): void {
   });
 }
 
+/**
+ * A page loaded after the board changed learns the tone on show over the amp's
+ * reported tone: the edits stay unsaved edits against that baseline.
+ */
+function showTone(payload: DurudTonePayload): void {
+  const name = payload.meta.name;
+  uiLog(`showTone ${describeTone(name, { meta: payload.meta.id })} over baseline ${JSON.stringify(toneEditorStore.get().baseline?.toneName ?? null)}`);
+  publish({ slots: slotsFromPayload(payload), toneName: name, currentPayloadMetaId: metaIdOf(payload) });
+}
+
 function markCurrentToneSaved(userToneId: string, name: string, payload?: DurudTonePayload, cloudToneId?: string | null): void {
   const slots = payload ? slotsFromPayload(payload) : toneEditorStore.get().slots;
   const metaId = payload ? metaIdOf(payload) : null;
@@ -276,6 +286,7 @@ function onConnectionError(message: string): void {
 
 parameterSender.subscribe({
   onToneReported: loadToneFromAmp,
+  onShownTone: showTone,
   onToneTransfer,
   onConnectionError,
   onConnectionPhase: (phase) => {

@@ -126,6 +126,16 @@ export interface AmpEventHandlers {
   onConnectionError?: (message: string) => void;
   onToneTransfer?: (transfer: ToneTransfer) => void;
   onBluetoothIssue?: (issue: BluetoothIssue) => void;
+  /** Only in a state report: the name the chosen amp was found by. */
+  onAmpName?: (name: string) => void;
+  /** Only in a state report: the tone on show where it is not the amp's reported tone. */
+  onShownTone?: (payload: DurudTonePayload) => void;
+}
+
+/** One event of a state report, which catches a new page up with the amp session. */
+export interface ReportedEvent {
+  event: string;
+  payload: unknown;
 }
 
 export interface SharedTone {
