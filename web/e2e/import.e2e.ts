@@ -34,6 +34,22 @@ describe("import", () => {
     expect(await app.page.getByText("HTTP 500").count()).toBe(0);
   });
 
+  const checklistImport = (app: Awaited<ReturnType<typeof openLibrary>>) =>
+    app.page.locator("[data-slot=checklist-item]", { hasText: "Import your Parrow Gate tones" }).click();
+
+  it.each([
+    { name: "the checklist twice", first: checklistImport, again: checklistImport },
+    { name: "the menu, then the checklist", first: (app: Awaited<ReturnType<typeof openLibrary>>) => importFromMenu(app, "Import Library & Favorites"), again: checklistImport },
+  ])("one import at a time: $name", async ({ first, again }) => {
+    const app = await openLibrary({ library_import_from_tonevault: { hold: true } });
+    await first(app);
+    await expect.poll(() => app.calls("library_import_from_tonevault")).toHaveLength(1);
+    await again(app);
+    await app.release("library_import_from_tonevault", imported);
+    await toasts(app, "Imported 5 new tones. 4 already in Brindmoor.").waitFor();
+    expect(await app.calls("library_import_from_tonevault")).toHaveLength(1);
+  });
+
   it.each([
     { name: "Cancel", leave: (app: Awaited<ReturnType<typeof openLibrary>>) => app.page.getByRole("button", { name: "Cancel" }).click() },
     { name: "Escape", leave: (app: Awaited<ReturnType<typeof openLibrary>>) => app.page.keyboard.press("Escape") },
