@@ -115,6 +115,27 @@ describe("conversation list", () => {
     expect(await failed.count()).toBe(0);
   });
 
+  it("a list that cannot be loaded is announced, and a keyboard Retry that loads it leaves the focus in the panel", async () => {
+    const app = await openMellix({ mellix_list_conversations: { error: "The network is down." } });
+    await pauseClock(app);
+    const panel = app.page.locator("[data-slot=conversation-panel]");
+    const failed = panel.locator("[data-slot=conversations-failed]");
+    for (let second = 0; second < 10 && (await failed.count()) === 0; second++) await app.page.clock.runFor(1000);
+    expect(await failed.getByRole("alert").allTextContents()).toEqual(["Couldn't load your chats."]);
+    await app.page.evaluate((list) => {
+      window.__fakeBridge!.answers.mellix_list_conversations = { value: list };
+    }, [summary(4, "Saved jam", "2026-12-15T10:00:00Z")]);
+    await app.page.clock.resume();
+    await failed.getByRole("button", { name: "Retry" }).focus();
+    await app.page.keyboard.press("Enter");
+    await panel.locator("[data-slot=conversation-row]", { hasText: "Saved jam" }).waitFor();
+    // The panel's first row, or "New Chat".
+    const focusedInPanel = () => panel.evaluate((element) => (element.contains(document.activeElement) ? document.activeElement?.textContent : "elsewhere"));
+    await expect.poll(focusedInPanel).toMatch(/^(New Chat|Saved jam)$/);
+    await app.page.clock.runFor(1000);
+    expect(await focusedInPanel()).toMatch(/^(New Chat|Saved jam)$/);
+  });
+
   it("renames with the title trimmed, at once in the list", async () => {
     const app = await openMellix({
       mellix_list_conversations: { value: [summary(4, "Old title", "2026-12-15T10:00:00Z")] },
