@@ -379,6 +379,28 @@ describe("chat", () => {
     expect([await save.getAttribute("aria-label"), await save.isDisabled()]).toEqual(["Saved to My Tones", true]);
   });
 
+  it.each([
+    { name: "once saved", answeredFirst: true },
+    { name: "while it saves", answeredFirst: false },
+  ])("a card's Save stays off $name when another response joins its row", async ({ answeredFirst }) => {
+    const savedTone = { id: "t1", name: "Tone m1", createdAt: 0, updatedAt: 0, payload: payload("m1"), ampCategory: "clean", isFavorited: false, sourceMetaId: "m1", cloudId: null, cloudUpdatedAt: null, categoryId: null };
+    const app = await openMellix({ mellix_state: { value: state([prompt("p1", "Two please"), response("r1", "m1")]) }, library_save_tone: { hold: true } });
+    const firstSave = () => view(app).locator("[data-slot=tone-row] [data-slot=tone-card]").first().locator("[data-slot=save-control] button").first();
+    await firstSave().click();
+    await expect.poll(() => callCount(app, "library_save_tone")).toBe(1);
+    if (answeredFirst) {
+      await app.release("library_save_tone", { value: savedTone });
+      await expect.poll(() => firstSave().getAttribute("aria-label")).toBe("Saved to My Tones");
+    }
+    // The row is the run's, named by its last message: a second response draws it anew.
+    await app.emit("mellix:state", state([prompt("p1", "Two please"), response("r1", "m1"), response("r2", "m2")]));
+    await expect.poll(() => view(app).locator("[data-slot=tone-row] [data-slot=tone-card]").count()).toBe(2);
+    expect(await firstSave().isDisabled()).toBe(true);
+    if (!answeredFirst) await app.release("library_save_tone", { value: savedTone });
+    await expect.poll(() => firstSave().getAttribute("aria-label")).toBe("Saved to My Tones");
+    expect([await firstSave().isDisabled(), await callCount(app, "library_save_tone")]).toEqual([true, 1]);
+  });
+
   it("a saved proposed tone reads Saved to My Tones", async () => {
     const saved = { id: "t1", name: "Mine", createdAt: 0, updatedAt: 0, payload: payload("x"), ampCategory: "clean", isFavorited: false, sourceMetaId: "m1", cloudId: null, cloudUpdatedAt: null, categoryId: null };
     const app = await openMellix({
