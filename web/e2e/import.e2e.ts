@@ -34,6 +34,39 @@ describe("import", () => {
     expect(await app.page.getByText("HTTP 500").count()).toBe(0);
   });
 
+  const checklistImport = (app: Awaited<ReturnType<typeof openLibrary>>) =>
+    app.page.locator("[data-slot=checklist-item]", { hasText: "Import your Parrow Gate tones" }).click();
+
+  it.each([
+    { name: "the checklist twice", first: checklistImport, again: checklistImport },
+    { name: "the menu, then the checklist", first: (app: Awaited<ReturnType<typeof openLibrary>>) => importFromMenu(app, "Import Library & Favorites"), again: checklistImport },
+  ])("one import at a time: $name", async ({ first, again }) => {
+    const app = await openLibrary({ library_import_from_tonevault: { hold: true } });
+    await first(app);
+    await expect.poll(() => app.calls("library_import_from_tonevault")).toHaveLength(1);
+    await again(app);
+    await app.release("library_import_from_tonevault", imported);
+    await toasts(app, "Imported 5 new tones. 4 already in Brindmoor.").waitFor();
+    expect(await app.calls("library_import_from_tonevault")).toHaveLength(1);
+  });
+
+  it.each([
+    { name: "Cancel", leave: (app: Awaited<ReturnType<typeof openLibrary>>) => app.page.getByRole("button", { name: "Cancel" }).click() },
+    { name: "Escape", leave: (app: Awaited<ReturnType<typeof openLibrary>>) => app.page.keyboard.press("Escape") },
+  ])("a sign-in left by $name imports nothing when the log-in then succeeds", async ({ leave }) => {
+    const app = await openLibrary({ pg_status: { value: signedOut }, pg_log_in: { hold: true }, library_import_from_tonevault: imported });
+    await importFromMenu(app, "Sign In to Import Library & Favorites");
+    const dialog = app.page.getByRole("dialog", { name: "Sign in with Parrow Gate" });
+    await dialog.getByLabel("Email").fill("ann@example.com");
+    await dialog.getByLabel("Password").fill("secret");
+    await dialog.getByRole("button", { name: "Log In" }).click();
+    await expect.poll(() => app.calls("pg_log_in")).toHaveLength(1);
+    await leave(app);
+    await app.release("pg_log_in", { value: true });
+    // The answer's callbacks run before the page takes its next task, which reads the calls.
+    expect(await app.calls("library_import_from_tonevault")).toHaveLength(0);
+  });
+
   it("shows the busy label while importing", async () => {
     const app = await openLibrary({ library_import_from_tonevault: { hold: true } });
     await importFromMenu(app, "Import Library & Favorites");

@@ -115,6 +115,27 @@ describe("conversation list", () => {
     expect(await failed.count()).toBe(0);
   });
 
+  it("a list that cannot be loaded is announced, and a keyboard Retry that loads it leaves the focus in the panel", async () => {
+    const app = await openMellix({ mellix_list_conversations: { error: "The network is down." } });
+    await pauseClock(app);
+    const panel = app.page.locator("[data-slot=conversation-panel]");
+    const failed = panel.locator("[data-slot=conversations-failed]");
+    for (let second = 0; second < 10 && (await failed.count()) === 0; second++) await app.page.clock.runFor(1000);
+    expect(await failed.getByRole("alert").allTextContents()).toEqual(["Couldn't load your chats."]);
+    await app.page.evaluate((list) => {
+      window.__fakeBridge!.answers.mellix_list_conversations = { value: list };
+    }, [summary(4, "Saved jam", "2026-12-15T10:00:00Z")]);
+    await app.page.clock.resume();
+    await failed.getByRole("button", { name: "Retry" }).focus();
+    await app.page.keyboard.press("Enter");
+    await panel.locator("[data-slot=conversation-row]", { hasText: "Saved jam" }).waitFor();
+    // The panel's first row, or "New Chat".
+    const focusedInPanel = () => panel.evaluate((element) => (element.contains(document.activeElement) ? document.activeElement?.textContent : "elsewhere"));
+    await expect.poll(focusedInPanel).toMatch(/^(New Chat|Saved jam)$/);
+    await app.page.clock.runFor(1000);
+    expect(await focusedInPanel()).toMatch(/^(New Chat|Saved jam)$/);
+  });
+
   it("renames with the title trimmed, at once in the list", async () => {
     const app = await openMellix({
       mellix_list_conversations: { value: [summary(4, "Old title", "2026-12-15T10:00:00Z")] },
@@ -356,6 +377,28 @@ describe("chat", () => {
     expect(await view(app).getByRole("button", { name: "Save to category" }).isDisabled()).toBe(true);
     await app.emit("library:status", { ...empty, tones: [savedTone] });
     expect([await save.getAttribute("aria-label"), await save.isDisabled()]).toEqual(["Saved to My Tones", true]);
+  });
+
+  it.each([
+    { name: "once saved", answeredFirst: true },
+    { name: "while it saves", answeredFirst: false },
+  ])("a card's Save stays off $name when another response joins its row", async ({ answeredFirst }) => {
+    const savedTone = { id: "t1", name: "Tone m1", createdAt: 0, updatedAt: 0, payload: payload("m1"), ampCategory: "clean", isFavorited: false, sourceMetaId: "m1", cloudId: null, cloudUpdatedAt: null, categoryId: null };
+    const app = await openMellix({ mellix_state: { value: state([prompt("p1", "Two please"), response("r1", "m1")]) }, library_save_tone: { hold: true } });
+    const firstSave = () => view(app).locator("[data-slot=tone-row] [data-slot=tone-card]").first().locator("[data-slot=save-control] button").first();
+    await firstSave().click();
+    await expect.poll(() => callCount(app, "library_save_tone")).toBe(1);
+    if (answeredFirst) {
+      await app.release("library_save_tone", { value: savedTone });
+      await expect.poll(() => firstSave().getAttribute("aria-label")).toBe("Saved to My Tones");
+    }
+    // The row is the run's, named by its last message: a second response draws it anew.
+    await app.emit("mellix:state", state([prompt("p1", "Two please"), response("r1", "m1"), response("r2", "m2")]));
+    await expect.poll(() => view(app).locator("[data-slot=tone-row] [data-slot=tone-card]").count()).toBe(2);
+    expect(await firstSave().isDisabled()).toBe(true);
+    if (!answeredFirst) await app.release("library_save_tone", { value: savedTone });
+    await expect.poll(() => firstSave().getAttribute("aria-label")).toBe("Saved to My Tones");
+    expect([await firstSave().isDisabled(), await callCount(app, "library_save_tone")]).toEqual([true, 1]);
   });
 
   it("a saved proposed tone reads Saved to My Tones", async () => {

@@ -1,4 +1,5 @@
 import { describe, expect, it } from "vitest";
+import type { OpenPage } from "./fixture";
 import { library, signedOut, userTone } from "./libraryData";
 import { openLibrary, pauseClock, selectTones, toasts, toneMenu } from "./libraryPage";
 
@@ -61,6 +62,59 @@ describe("sharing", () => {
     await signIn.waitFor({ state: "detached" });
     expect(await dialog.getByRole("textbox", { name: "Share link" }).inputValue()).toBe(LINK);
     expect(await app.calls("share_tone")).toHaveLength(2);
+  });
+
+  describe("a sign-in asked for by a signed-out share", () => {
+    const signInFirst = "Sign in to your Parrow Gate account to share tones.";
+
+    /** A failed signed-out share, then Log In pressed with the core's answer held. */
+    async function logInHeld(app: OpenPage, presses = 1) {
+      await toneMenu(app, "Glass Tone", "Share…");
+      const sheet = app.page.getByRole("dialog", { name: "Share “Glass Tone”" });
+      await sheet.getByText(signInFirst).waitFor();
+      await app.page.evaluate((link) => {
+        window.__fakeBridge!.answers.share_tone = { value: link };
+      }, LINK);
+      await sheet.getByRole("button", { name: "Sign In" }).click();
+      const signIn = app.page.getByRole("dialog", { name: "Sign in with Parrow Gate" });
+      await signIn.getByLabel("Email").fill("ann@example.com");
+      await signIn.getByLabel("Password").fill("secret");
+      for (let press = 0; press < presses; press++) await signIn.getByRole("button", { name: "Log In" }).click();
+      return { sheet, signIn };
+    }
+
+    const openSignedOut = () => openLibrary({ pg_status: { value: signedOut }, share_tone: { error: signInFirst }, pg_log_in: { hold: true } });
+
+    it.each([
+      { name: "Cancel", leave: (app: OpenPage) => app.page.getByRole("button", { name: "Cancel" }).click() },
+      { name: "Escape", leave: (app: OpenPage) => app.page.keyboard.press("Escape") },
+      {
+        name: "Cancel and closing the share sheet",
+        leave: async (app: OpenPage) => {
+          await app.page.getByRole("button", { name: "Cancel" }).click();
+          await app.page.getByRole("dialog", { name: "Sign in with Parrow Gate" }).waitFor({ state: "detached" });
+          await app.page.keyboard.press("Escape");
+          await app.page.locator("[data-slot=share-dialog]").waitFor({ state: "detached" });
+        },
+      },
+    ])("left by $name, creates no link when the log-in then succeeds", async ({ leave }) => {
+      const app = await openSignedOut();
+      await logInHeld(app);
+      await expect.poll(() => app.calls("pg_log_in")).toHaveLength(1);
+      await leave(app);
+      await app.release("pg_log_in", { value: true });
+      // The answer's callbacks run before the page takes its next task, which reads the calls.
+      expect(await app.calls("share_tone")).toHaveLength(1);
+    });
+
+    it("Log In pressed twice before the core reports signing in creates one link", async () => {
+      const app = await openSignedOut();
+      const { sheet, signIn } = await logInHeld(app, 2);
+      await app.release("pg_log_in", { value: true });
+      await signIn.waitFor({ state: "detached" });
+      expect(await sheet.getByRole("textbox", { name: "Share link" }).inputValue()).toBe(LINK);
+      expect([(await app.calls("pg_log_in")).length, (await app.calls("share_tone")).length]).toEqual([1, 2]);
+    });
   });
 
   it("refuses more than 20 tones without opening the dialog", async () => {

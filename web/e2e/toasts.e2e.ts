@@ -28,4 +28,30 @@ describe("toasts", () => {
     await expect.poll(expanded).toEqual(["false", "false"]);
     expect(await advanceUntil(app, async () => (await shown.count()) === 0)).toBeLessThan(10_000);
   });
+
+  it("closing the focused toast by keyboard gives the focus back where Alt+T took it from, and the rest time out", async () => {
+    const notice = "Your library could not be read. It was moved to library.json.bad.";
+    const app = await openLibrary({ library_status: { value: library({ notice }) } });
+    await pauseClock(app);
+    const shown = app.page.locator("[data-sonner-toast]");
+    for (const [index, lastError] of FAILURES.entries()) {
+      await app.emit("library:status", library({ notice, lastError }));
+      await advanceUntil(app, async () => (await shown.count()) === index + 2);
+    }
+    const search = app.page.getByRole("searchbox", { name: "Search" });
+    await search.focus();
+    await app.page.keyboard.press("Alt+T");
+    await expect.poll(() => shown.first().evaluate((toast) => toast.parentElement!.contains(document.activeElement))).toBe(true);
+    const close = app.page.locator("[data-sonner-toast]", { hasText: notice }).getByRole("button", { name: "Close toast" });
+    // Tab goes through the toasts to the notice's close button.
+    const closeFocused = () => close.evaluate((button) => button === document.activeElement);
+    for (let step = 0; step < 10 && !(await closeFocused()); step++) await app.page.keyboard.press("Tab");
+    expect(await closeFocused()).toBe(true);
+    await app.page.keyboard.press("Enter");
+    await advanceUntil(app, async () => (await app.page.locator("[data-sonner-toast]", { hasText: notice }).count()) === 0);
+
+    await expect.poll(() => search.evaluate((field) => field === document.activeElement)).toBe(true);
+    await expect.poll(() => shown.evaluateAll((toasts) => toasts.map((toast) => toast.getAttribute("data-expanded")))).toEqual(["false", "false"]);
+    expect(await advanceUntil(app, async () => (await shown.count()) === 0)).toBeLessThan(10_000);
+  });
 });

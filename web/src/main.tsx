@@ -4,6 +4,7 @@ import { createRoot } from "react-dom/client";
 import { readStorage, storageKeys } from "./core/storage";
 import { MainWindow } from "./frame/MainWindow";
 import { createQueryClient } from "./frame/queryClient";
+import { installFocusKeeper } from "./ui/focus-keeper";
 import { Toaster } from "./ui/toaster";
 import { TooltipProvider } from "./ui/tooltip";
 import "./index.css";
@@ -14,6 +15,7 @@ else document.documentElement.style.removeProperty("--sidebar");
 
 const root = document.getElementById("root");
 if (!root) throw new Error("Could not find the root element.");
+installFocusKeeper();
 
 createRoot(root).render(
   <StrictMode>

@@ -4,12 +4,19 @@ import type { ComponentProps } from "react";
 import { buttonVariants } from "./button";
 import { cn } from "./cn";
 import { overlayClassName } from "./dialog";
+import { useReturnFocus } from "./return-focus";
 
 export const ConfirmDialog = (props: ComponentProps<typeof AlertDialogPrimitive.Root>) => (
   <AlertDialogPrimitive.Root data-slot="confirm-dialog" {...props} />
 );
 
-export function ConfirmDialogContent({ className, size = "default", ...props }: ComponentProps<typeof AlertDialogPrimitive.Content> & { size?: "default" | "sm" }) {
+export function ConfirmDialogContent({
+  className,
+  size = "default",
+  onCloseAutoFocus,
+  ...props
+}: Omit<ComponentProps<typeof AlertDialogPrimitive.Content>, "ref"> & { size?: "default" | "sm" }) {
+  const focusReturn = useReturnFocus(onCloseAutoFocus);
   return (
     <AlertDialogPrimitive.Portal>
       {/* The alert dialog's own overlay: a plain dialog overlay needs an enclosing dialog. */}
@@ -17,6 +24,7 @@ export function ConfirmDialogContent({ className, size = "default", ...props }: 
       <AlertDialogPrimitive.Content
         data-slot="confirm-dialog-content"
         data-size={size}
+        {...focusReturn}
         className={cn(
           "group/confirm popup-motion fixed top-1/2 left-1/2 z-50 grid w-full max-w-xs -translate-x-1/2 -translate-y-1/2 gap-4 rounded-xl bg-popover p-4 text-sm text-popover-foreground ring-1 ring-foreground/10 outline-none data-[size=default]:sm:max-w-sm",
           className,

@@ -2,6 +2,7 @@ import * as SheetPrimitive from "@radix-ui/react-dialog";
 import type { ComponentProps } from "react";
 import { cn } from "./cn";
 import { DialogOverlay, PanelCloseButton } from "./dialog";
+import { useReturnFocus } from "./return-focus";
 import { unlessOnWindowChrome } from "./window-chrome";
 
 export const Sheet = (props: ComponentProps<typeof SheetPrimitive.Root>) => <SheetPrimitive.Root data-slot="sheet" {...props} />;
@@ -22,14 +23,17 @@ export function SheetContent({
   side = "right",
   showCloseButton = true,
   onInteractOutside,
+  onCloseAutoFocus,
   ...props
-}: ComponentProps<typeof SheetPrimitive.Content> & { side?: Side; showCloseButton?: boolean }) {
+}: Omit<ComponentProps<typeof SheetPrimitive.Content>, "ref"> & { side?: Side; showCloseButton?: boolean }) {
+  const focusReturn = useReturnFocus(onCloseAutoFocus);
   return (
     <SheetPrimitive.Portal>
       <DialogOverlay />
       <SheetPrimitive.Content
         data-slot="sheet-content"
         data-side={side}
+        {...focusReturn}
         onInteractOutside={unlessOnWindowChrome(onInteractOutside)}
         className={cn(
           "fixed z-50 flex flex-col gap-4 bg-popover text-sm text-popover-foreground shadow-lg transition duration-200 ease-in-out",

@@ -3,6 +3,7 @@
 import { toast } from "sonner";
 import { libraryApi } from "../../core/api";
 import { checklist } from "../../core/onboarding";
+import { createStore } from "../../core/store";
 import { failureText } from "./libraryErrors";
 
 export type ImportResult =
@@ -24,7 +25,24 @@ export function importLabel(importing: boolean, signedIn: boolean): string {
   return signedIn ? "Import Library & Favorites" : "Sign In to Import Library & Favorites";
 }
 
+/**
+ * Whether an import runs. It outlives the view that started it, and every
+ * place that starts one (the menu, the empty library, the welcome dialog, the
+ * checklist) goes through `runImport`, so one runs at a time.
+ */
+export const importRun = createStore({ running: false });
+
 export async function runImport(): Promise<void> {
+  if (importRun.get().running) return;
+  importRun.set({ running: true });
+  try {
+    await importAndTell();
+  } finally {
+    importRun.set({ running: false });
+  }
+}
+
+async function importAndTell(): Promise<void> {
   let result: ImportResult;
   try {
     result = (await libraryApi.importFromToneVault()) as ImportResult;

@@ -1,31 +1,21 @@
 // The import entry of the Library view: runs the import when signed in, else
 // asks for the sign-in first; also answers the start request "import".
-import { useEffect, useRef, useState } from "react";
+import { useEffect, useState } from "react";
 import { startRequestStore, startRequests } from "../../core/onboarding";
 import { useStore } from "../../core/store";
 import type { AuthStatus } from "../../core/types";
 import { SignInDialog } from "../settings/SignInDialog";
-import { importLabel, runImport } from "./importAction";
+import { importLabel, importRun, runImport } from "./importAction";
 
 /** Whether the sign-in status is known and not about to change by itself (restoring or signing in). */
 const accountSettled = (auth: AuthStatus | undefined) => auth !== undefined && !auth.isRestoring && !auth.isSigningIn;
 
 export function useImportAction(auth: AuthStatus | undefined) {
-  const [importing, setImporting] = useState(false);
+  const { running } = useStore(importRun);
   const [signInOpen, setSignInOpen] = useState(false);
-  const alive = useRef(true);
-  useEffect(() => {
-    alive.current = true;
-    return () => {
-      alive.current = false;
-    };
-  }, []);
 
-  const importNow = () => {
-    setImporting(true);
-    // An import outlives the view: its toast and tick still come.
-    void runImport().finally(() => alive.current && setImporting(false));
-  };
+  // An import outlives the view: its toast and tick still come.
+  const importNow = () => void runImport();
   const start = (status: AuthStatus | undefined) => (status?.isSignedIn ? importNow() : setSignInOpen(true));
 
   // The request waits until the account is known and settled, so a signed-in
@@ -38,7 +28,7 @@ export function useImportAction(auth: AuthStatus | undefined) {
   }, [pending, settled]);
 
   // A request waiting for the account shows as under way, as the import it becomes.
-  const busy = importing || (pending === "import" && !settled);
+  const busy = running || (pending === "import" && !settled);
   const signedIn = auth?.isSignedIn ?? false;
   return {
     importing: busy,

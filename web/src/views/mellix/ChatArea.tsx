@@ -47,7 +47,7 @@ function MessageItem({ message, last, generating, composer, context }: { message
     case "response":
       return (
         <>
-          <ResponseCard description={content.description} payload={content.payload} context={context} />
+          <ResponseCard messageId={message.id} description={content.description} payload={content.payload} context={context} />
           {last && <Chips labels={content.suggestions} disabled={generating} onChoose={composer.send} />}
         </>
       );
@@ -55,7 +55,7 @@ function MessageItem({ message, last, generating, composer, context }: { message
 }
 
 function Item({ item, last, generating, composer, context }: { item: ChatItem; last: boolean; generating: boolean; composer: Composer; context: ToneCardContext }) {
-  if (item.kind === "toneRow") return <ToneRow payloads={item.payloads} context={context} />;
+  if (item.kind === "toneRow") return <ToneRow messageIds={item.messageIds} payloads={item.payloads} context={context} />;
   return <MessageItem message={item.message} last={last} generating={generating} composer={composer} context={context} />;
 }
 

@@ -85,7 +85,9 @@ function ConversationList({
   if (conversations.failed) {
     return (
       <div data-slot="conversations-failed" className="flex flex-col items-center gap-2 p-6 text-center text-sm text-muted-foreground">
-        <p className="font-medium text-foreground">Couldn't load your chats.</p>
+        <p role="alert" className="font-medium text-foreground">
+          Couldn't load your chats.
+        </p>
         <Button variant="outline" size="sm" disabled={conversations.retrying} aria-busy={conversations.retrying} onClick={conversations.retry}>
           {conversations.retrying && <Spinner />}
           Retry

@@ -10,6 +10,7 @@ import { Button } from "../../ui/button";
 import { SignInDialog } from "../settings/SignInDialog";
 import { ChatArea, type Composer } from "./ChatArea";
 import { ConversationPanel } from "./ConversationPanel";
+import { ProposedSavesProvider } from "./proposedSaves";
 import { isSearchShortcut } from "./searchShortcut";
 import { SearchDialog } from "./SearchDialog";
 import { useConversations } from "./useConversations";
@@ -74,7 +75,9 @@ function MellixChat({ signedIn }: { signedIn: boolean }) {
   return (
     <section data-slot="view" data-view="mellix" className="flex min-h-0 min-w-0 flex-1">
       <ConversationPanel conversations={conversations} currentId={serverConversationId} onSearch={() => setSearching(true)} />
-      <ChatArea state={state} composer={composer} context={context} />
+      <ProposedSavesProvider>
+        <ChatArea state={state} composer={composer} context={context} />
+      </ProposedSavesProvider>
       <SearchDialog open={searching} onOpenChange={setSearching} list={conversations.list} onOpenConversation={conversations.open} />
     </section>
   );

@@ -1,5 +1,4 @@
 import { CheckCircle2Icon, ChevronDownIcon, DownloadIcon } from "lucide-react";
-import { useState } from "react";
 import { toast } from "sonner";
 import { libraryApi } from "../../core/api";
 import { categoryColorOf } from "../../core/catalogue";
@@ -9,7 +8,7 @@ import { categoryIcon } from "../../ui/categoryIcon";
 import { DropdownMenu, DropdownMenuContent, DropdownMenuItem, DropdownMenuTrigger } from "../../ui/dropdown-menu";
 import { Spinner } from "../../ui/feedback";
 import { Tooltip, TooltipContent, TooltipTrigger } from "../../ui/tooltip";
-import { useBusy } from "../../ui/useBusy";
+import { useProposedSave } from "./proposedSaves";
 
 const SAVE_FAILED = "Couldn't save that tone.";
 
@@ -27,16 +26,27 @@ async function saveProposedTone(payload: DurudTonePayload, categoryId: string | 
 }
 
 /** "Save" (with a category menu when the library has categories), or "Saved to My Tones" once saved. */
-export function SaveControl({ payload, saved: inLibrary, library, compact }: { payload: DurudTonePayload; saved: boolean; library: LibraryStatus | undefined; compact: boolean }) {
+export function SaveControl({
+  messageId,
+  payload,
+  saved: inLibrary,
+  library,
+  compact,
+}: {
+  messageId: string;
+  payload: DurudTonePayload;
+  saved: boolean;
+  library: LibraryStatus | undefined;
+  compact: boolean;
+}) {
   // Busy while a save runs and saved from its answer on: the library status that
   // shows the tone comes on its own, later, and a click meanwhile would save a copy.
-  const { busy, run } = useBusy();
-  const [savedHere, setSavedHere] = useState(false);
+  const { busy, savedHere, run } = useProposedSave(messageId);
   const saved = inLibrary || savedHere;
   const label = saved ? "Saved to My Tones" : "Save";
   const Icon = saved ? CheckCircle2Icon : DownloadIcon;
   const categories = library?.categories ?? [];
-  const save = (categoryId: string | null) => run(async () => setSavedHere(await saveProposedTone(payload, categoryId)));
+  const save = (categoryId: string | null) => run(() => saveProposedTone(payload, categoryId));
   return (
     <div data-slot="save-control" className="flex">
       <Tooltip>

@@ -36,7 +36,7 @@ function EffectChips({ payload, small }: { payload: DurudTonePayload; small?: bo
 const dot = (playing: boolean) => cn("inline-block size-2 shrink-0 rounded-full bg-green-500", playing ? "animate-pulse" : "invisible");
 
 /** A proposed tone with its description, effects and actions. */
-export function ResponseCard({ description, payload, context }: { description: string; payload: DurudTonePayload; context: ToneCardContext }) {
+export function ResponseCard({ messageId, description, payload, context }: { messageId: string; description: string; payload: DurudTonePayload; context: ToneCardContext }) {
   const library = liveLibraryStatus();
   const playing = isNowPlaying(payload, context.currentPayloadMetaId);
   return (
@@ -52,14 +52,14 @@ export function ResponseCard({ description, payload, context }: { description: s
           <PlayIcon />
           Send to Amp
         </Button>
-        <SaveControl payload={payload} saved={isSaved(payload, library)} library={library} compact={false} />
+        <SaveControl messageId={messageId} payload={payload} saved={isSaved(payload, library)} library={library} compact={false} />
       </div>
       {!context.connected && <p className="text-xs text-muted-foreground">Connect to a Durud amp first</p>}
     </div>
   );
 }
 
-function CompactCard({ payload, context }: { payload: DurudTonePayload; context: ToneCardContext }) {
+function CompactCard({ messageId, payload, context }: { messageId: string; payload: DurudTonePayload; context: ToneCardContext }) {
   const library = liveLibraryStatus();
   const playing = isNowPlaying(payload, context.currentPayloadMetaId);
   return (
@@ -78,17 +78,17 @@ function CompactCard({ payload, context }: { payload: DurudTonePayload; context:
         <Button size="icon-sm" aria-label="Send" disabled={!context.canSend} onClick={() => send(payload)}>
           <PlayIcon />
         </Button>
-        <SaveControl payload={payload} saved={isSaved(payload, library)} library={library} compact />
+        <SaveControl messageId={messageId} payload={payload} saved={isSaved(payload, library)} library={library} compact />
       </div>
     </div>
   );
 }
 
-export function ToneRow({ payloads, context }: { payloads: DurudTonePayload[]; context: ToneCardContext }) {
+export function ToneRow({ messageIds, payloads, context }: { messageIds: string[]; payloads: DurudTonePayload[]; context: ToneCardContext }) {
   return (
     <div data-slot="tone-row" className="flex items-stretch gap-3 overflow-x-auto pb-1">
       {payloads.map((payload, index) => (
-        <CompactCard key={`${index}-${payload.meta.id}`} payload={payload} context={context} />
+        <CompactCard key={messageIds[index]} messageId={messageIds[index]} payload={payload} context={context} />
       ))}
     </div>
   );

@@ -3,7 +3,7 @@ import type { DurudTonePayload } from "../../core/types";
 
 export type ChatItem =
   | { kind: "message"; id: string; message: ChatMessage }
-  | { kind: "toneRow"; id: string; payloads: DurudTonePayload[] };
+  | { kind: "toneRow"; id: string; payloads: DurudTonePayload[]; messageIds: string[] };
 
 const isResponse = (message: ChatMessage): message is ChatMessage & { content: ResponseContent } =>
   message.content.kind === "response";
@@ -18,7 +18,12 @@ export function chatItems(messages: readonly ChatMessage[]): ChatItem[] {
     if (run.length === 1 && (only.content.description !== "" || only.content.suggestions.length > 0)) {
       items.push({ kind: "message", id: only.id, message: only });
     } else {
-      items.push({ kind: "toneRow", id: run[run.length - 1].id, payloads: run.map((message) => message.content.payload) });
+      items.push({
+        kind: "toneRow",
+        id: run[run.length - 1].id,
+        payloads: run.map((message) => message.content.payload),
+        messageIds: run.map((message) => message.id),
+      });
     }
     run = [];
   };

@@ -1,4 +1,4 @@
-import { useCallback, useState } from "react";
+import { useCallback, useLayoutEffect, useRef, useState } from "react";
 import { Button } from "../../ui/button";
 import { Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle } from "../../ui/dialog";
 import { Spinner } from "../../ui/feedback";
@@ -10,6 +10,12 @@ const FORM_ID = "parrow-gate-sign-in";
 export function SignInDialog({ open, onClose, onSuccess }: { open: boolean; onClose: () => void; onSuccess?: () => void }) {
   const [state, setState] = useState<SignInFormState>({ maySubmit: false, signingIn: false });
   const onStateChange = useCallback((next: SignInFormState) => setState(next), []);
+  // A sign-in that succeeds after the dialog was cancelled does what the caller wants now: nothing.
+  const latest = useRef({ open, succeeded: onSuccess ?? onClose });
+  useLayoutEffect(() => {
+    latest.current = { open, succeeded: onSuccess ?? onClose };
+  });
+  const succeeded = useCallback(() => latest.current.open && latest.current.succeeded(), []);
 
   return (
     <Dialog open={open} onOpenChange={(next) => !next && onClose()}>
@@ -19,7 +25,7 @@ export function SignInDialog({ open, onClose, onSuccess }: { open: boolean; onCl
           <DialogDescription>Browse and sync tones from ToneHarbor with your Parrow Gate account.</DialogDescription>
         </DialogHeader>
         {/* Mounted only while open, so closing forgets what was typed. */}
-        <SignInForm formId={FORM_ID} onSuccess={onSuccess ?? onClose} onStateChange={onStateChange} />
+        <SignInForm formId={FORM_ID} onSuccess={succeeded} onStateChange={onStateChange} />
         <DialogFooter>
           <Button variant="outline" onClick={onClose}>
             Cancel

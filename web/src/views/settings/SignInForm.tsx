@@ -65,16 +65,33 @@ export function SignInForm({
     queueMicrotask(() => field.current?.focus());
   }, [statusKnown]);
 
+  // One sign-in at a time: the status says so only once the core has started it.
+  const loggingIn = useRef(false);
+  // An answer that comes after the form has gone belongs to nobody.
+  const mounted = useRef(true);
+  useEffect(() => {
+    mounted.current = true;
+    return () => {
+      mounted.current = false;
+    };
+  }, []);
+
   const submit = (event: FormEvent) => {
     event.preventDefault();
-    if (!maySubmit) return;
+    if (!maySubmit || loggingIn.current) return;
+    loggingIn.current = true;
     setAttempted(true);
-    accountApi.logIn(shownEmail, password).then(
-      (succeeded) => {
-        if (succeeded) onSuccess();
-      },
-      () => {},
-    );
+    accountApi
+      .logIn(shownEmail, password)
+      .then(
+        (succeeded) => {
+          if (succeeded && mounted.current) onSuccess();
+        },
+        () => {},
+      )
+      .finally(() => {
+        loggingIn.current = false;
+      });
   };
 
   const error = attempted && !signingIn ? status?.error : null;

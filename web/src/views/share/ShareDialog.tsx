@@ -43,11 +43,14 @@ export function ShareDialog({ request, onClose }: { request: ShareRequest | null
 function useShareLink(request: ShareRequest | null) {
   const [state, setState] = useState<ShareState | null>(null);
   const attempt = useRef(0);
+  const shown = useRef(request);
 
   const create = (name: string) => {
+    // A link for a request no longer shown would be made public for nobody to see.
+    if (request === null || request !== shown.current) return;
     const mine = ++attempt.current;
     setState({ status: "creating", name });
-    shareTone(newShareId(), name, request?.tones ?? []).then(
+    shareTone(newShareId(), name, request.tones).then(
       (url) => mine === attempt.current && setState({ status: "ready", name, url }),
       (failure) =>
         mine === attempt.current &&
@@ -56,6 +59,7 @@ function useShareLink(request: ShareRequest | null) {
   };
 
   useEffect(() => {
+    shown.current = request;
     attempt.current += 1;
     if (request === null) return setState(null);
     // A single tone's link is made at once, under the tone's own name.
