@@ -2,7 +2,7 @@ import { CopyIcon, MinusIcon, SquareIcon, XIcon, type LucideIcon } from "lucide-
 import { useEffect, useState } from "react";
 import { shellWindow } from "../core/shellOperations";
 import { cn } from "../ui/cn";
-import { Tooltip, TooltipContent, TooltipTrigger } from "../ui/tooltip";
+import { WithTooltip } from "../ui/tooltip";
 
 function useMaximized(): boolean {
   const [maximized, setMaximized] = useState(false);
@@ -25,20 +25,17 @@ function useMaximized(): boolean {
 
 function WindowButton({ label, icon: Icon, onPress, className }: { label: string; icon: LucideIcon; onPress: () => void; className?: string }) {
   return (
-    <Tooltip>
-      <TooltipTrigger asChild>
-        <button
-          type="button"
-          data-slot="window-button"
-          aria-label={label}
-          onClick={onPress}
-          className={cn("inline-flex h-9 w-11 items-center justify-center text-sidebar-foreground/80 transition-colors hover:bg-sidebar-accent", className)}
-        >
-          <Icon className="size-4" strokeWidth={1.5} />
-        </button>
-      </TooltipTrigger>
-      <TooltipContent>{label}</TooltipContent>
-    </Tooltip>
+    <WithTooltip tip={label}>
+      <button
+        type="button"
+        data-slot="window-button"
+        aria-label={label}
+        onClick={onPress}
+        className={cn("inline-flex h-9 w-11 items-center justify-center text-sidebar-foreground/80 transition-colors hover:bg-sidebar-accent", className)}
+      >
+        <Icon className="size-4" strokeWidth={1.5} />
+      </button>
+    </WithTooltip>
   );
 }
 

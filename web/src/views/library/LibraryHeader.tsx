@@ -5,7 +5,7 @@ import { cn } from "../../ui/cn";
 import { DropdownMenu, DropdownMenuContent, DropdownMenuItem, DropdownMenuLabel, DropdownMenuSeparator, DropdownMenuTrigger } from "../../ui/dropdown-menu";
 import { Spinner } from "../../ui/feedback";
 import { Input } from "../../ui/input";
-import { IconTip } from "./IconTip";
+import { WithTooltip } from "../../ui/tooltip";
 import type { SortOrder } from "./visibleTones";
 
 export type LibraryLayout = "grid" | "list";
@@ -69,14 +69,14 @@ function SortMenu({ sort, onSort, order, onOrder }: Pick<LibraryHeaderProps, "so
   const mark = (on: boolean) => <CheckIcon className={cn("ml-auto", !on && "invisible")} />;
   return (
     <DropdownMenu>
-      <IconTip tip={`Sort by ${label}`}>
+      <WithTooltip tip={`Sort by ${label}`}>
         <DropdownMenuTrigger asChild>
           <Button variant="outline" data-slot="sort-menu" aria-label={`Sort by ${label}`}>
             <ArrowUpDownIcon />
             <span className="hidden @3xl:inline">{label}</span>
           </Button>
         </DropdownMenuTrigger>
-      </IconTip>
+      </WithTooltip>
       <DropdownMenuContent align="end" className="w-48">
         <DropdownMenuLabel>Sort By</DropdownMenuLabel>
         {sortKeys.map((entry) => (
@@ -116,13 +116,13 @@ function LayoutSwitch({ layout, onLayout }: Pick<LibraryHeaderProps, "layout" | 
 function MoreActions({ importing, importLabel, signedIn, onImport, onImportHelp }: LibraryHeaderProps) {
   return (
     <DropdownMenu>
-      <IconTip tip="More tone actions">
+      <WithTooltip tip="More tone actions">
         <DropdownMenuTrigger asChild>
           <Button variant="outline" size="icon" aria-label="More tone actions">
             {importing ? <Spinner /> : <EllipsisIcon />}
           </Button>
         </DropdownMenuTrigger>
-      </IconTip>
+      </WithTooltip>
       <DropdownMenuContent align="end" className="min-w-64">
         <DropdownMenuItem disabled={importing} onSelect={onImport}>
           {signedIn ? <CloudDownloadIcon /> : <UserPlusIcon />}
