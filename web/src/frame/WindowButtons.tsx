@@ -3,6 +3,7 @@ import { useEffect, useState } from "react";
 import { shellWindow } from "../core/shellOperations";
 import { cn } from "../ui/cn";
 import { WithTooltip } from "../ui/tooltip";
+import { windowChrome } from "../ui/window-chrome";
 
 function useMaximized(): boolean {
   const [maximized, setMaximized] = useState(false);
@@ -44,7 +45,7 @@ const ignoreFailure = (call: () => Promise<unknown>) => () => void call().catch(
 export function WindowButtons() {
   const maximized = useMaximized();
   return (
-    <div className="flex h-full items-stretch" data-slot="window-buttons">
+    <div {...windowChrome} className="pointer-events-auto fixed top-0 right-0 z-65 flex h-9 items-stretch" data-slot="window-buttons">
       <WindowButton label="Minimize" icon={MinusIcon} onPress={ignoreFailure(shellWindow.minimize)} />
       <WindowButton label={maximized ? "Restore" : "Maximize"} icon={maximized ? CopyIcon : SquareIcon} onPress={ignoreFailure(shellWindow.toggleMaximize)} />
       <WindowButton label="Close" icon={XIcon} onPress={ignoreFailure(shellWindow.close)} className="hover:bg-red-600 hover:text-white" />

@@ -4,7 +4,9 @@ import * as MenuPrimitive from "@radix-ui/react-dropdown-menu";
 import { ChevronRightIcon } from "lucide-react";
 import type { ComponentProps } from "react";
 import { cn } from "./cn";
+import { giveFocusBack } from "./focus-return";
 import { dropdownFamily, MenuFamilyProvider, useMenuFamily } from "./menu-family";
+import { clearOfTitleStrip } from "./window-chrome";
 
 /** The popup of either menu family; placement and the trigger's width are the family's own. */
 export const menuContentClassName =
@@ -16,7 +18,7 @@ export const DropdownMenuTrigger = (props: ComponentProps<typeof MenuPrimitive.T
   <MenuPrimitive.Trigger data-slot="dropdown-menu-trigger" {...props} />
 );
 
-export function DropdownMenuContent({ className, sideOffset = 4, align = "start", ...props }: ComponentProps<typeof MenuPrimitive.Content>) {
+export function DropdownMenuContent({ className, sideOffset = 4, align = "start", onCloseAutoFocus, ...props }: ComponentProps<typeof MenuPrimitive.Content>) {
   return (
     <MenuPrimitive.Portal>
       <MenuFamilyProvider value={dropdownFamily}>
@@ -24,6 +26,8 @@ export function DropdownMenuContent({ className, sideOffset = 4, align = "start"
           data-slot="dropdown-menu-content"
           sideOffset={sideOffset}
           align={align}
+          collisionPadding={clearOfTitleStrip}
+          onCloseAutoFocus={giveFocusBack(onCloseAutoFocus)}
           className={cn(menuContentClassName, "min-w-(--radix-dropdown-menu-trigger-width)", className)}
           {...props}
         />
@@ -95,6 +99,7 @@ export function DropdownMenuSubContent({ className, ...props }: ComponentProps<t
     <Portal>
       <SubContent
         data-slot={`${slot}-sub-content`}
+        collisionPadding={clearOfTitleStrip}
         className={cn("popup-motion z-60 max-h-80 min-w-40 overflow-y-auto rounded-lg bg-popover p-1 text-popover-foreground shadow-md ring-1 ring-foreground/10", className)}
         {...props}
       />
