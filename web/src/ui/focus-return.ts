@@ -1,9 +1,16 @@
-// Where the keyboard focus goes when a menu closes.
+// Where the keyboard focus goes when a menu closes, and what may take it then.
 
 /** Whether the focus rests on nothing: the page's body, or an element no longer in the page. */
 function focusOnNothing(): boolean {
   const active = document.activeElement;
   return active === null || active === document.body || !active.isConnected;
+}
+
+const closingPopup = ":is([role=menu], [role=dialog], [role=alertdialog])[data-state=closed]";
+
+/** Whether the focus is left with nothing to hold it: on nothing, or in a menu or dialog that is closing. */
+export function focusLeftBehind(): boolean {
+  return focusOnNothing() || document.activeElement?.closest(closingPopup) != null;
 }
 
 let givingBack = false;
