@@ -254,6 +254,28 @@ describe("the undo bar and the keyboard focus", () => {
   });
 });
 
+describe("the Sort menu", () => {
+  const openSort = (app: OpenPage, label: string) => app.page.getByRole("button", { name: `Sort by ${label}`, exact: true }).click();
+  /** The menu's radio entries, each current one marked "✓" from its aria-checked. */
+  const radioEntries = (app: OpenPage) =>
+    app.page.getByRole("menuitemradio").evaluateAll((items) => items.map((item) => `${item.textContent}${item.getAttribute("aria-checked") === "true" ? " ✓" : ""}`));
+
+  it("tells the current sort and order as checked radio entries", async () => {
+    const app = await openLibrary({ library_set_sort: { value: null } });
+    await openSort(app, "Name");
+    expect(await radioEntries(app)).toEqual(["Last Updated", "Date Added", "Name ✓", "A to Z ✓", "Z to A"]);
+    await app.page.getByRole("menuitemradio", { name: "Z to A" }).click();
+    expect(await app.page.evaluate(() => localStorage.getItem("toneLibrarySortOrder"))).toBe("reverse");
+    await openSort(app, "Name");
+    expect(await radioEntries(app)).toEqual(["Last Updated", "Date Added", "Name ✓", "A to Z", "Z to A ✓"]);
+    await app.page.getByRole("menuitemradio", { name: "Date Added" }).click();
+    await expect.poll(() => callsOf(app, "library_set_sort")).toEqual([["library_set_sort", { sort: "dateAdded" }]]);
+    await app.emit("library:status", library({ sort: "dateAdded" }));
+    await openSort(app, "Date Added");
+    expect(await radioEntries(app)).toEqual(["Last Updated", "Date Added ✓", "Name", "Newest First", "Oldest First ✓"]);
+  });
+});
+
 describe("library and the now-playing bar", () => {
   it("hides the now-playing bar while tones are selected or an undo shows", async () => {
     const app = await openLibrary({ library_duplicate_tones: { value: [userTone("copy", "Glass Tone Copy", null)] } });

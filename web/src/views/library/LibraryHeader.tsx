@@ -1,8 +1,16 @@
-import { ArrowUpDownIcon, CheckIcon, CloudDownloadIcon, EllipsisIcon, LayoutGridIcon, ListIcon, SearchIcon, UserPlusIcon } from "lucide-react";
+import { ArrowUpDownIcon, CloudDownloadIcon, EllipsisIcon, LayoutGridIcon, ListIcon, SearchIcon, UserPlusIcon } from "lucide-react";
 import type { LibrarySort } from "../../core/types";
 import { Button } from "../../ui/button";
-import { cn } from "../../ui/cn";
-import { DropdownMenu, DropdownMenuContent, DropdownMenuItem, DropdownMenuLabel, DropdownMenuSeparator, DropdownMenuTrigger } from "../../ui/dropdown-menu";
+import {
+  DropdownMenu,
+  DropdownMenuContent,
+  DropdownMenuItem,
+  DropdownMenuLabel,
+  DropdownMenuRadioGroup,
+  DropdownMenuRadioItem,
+  DropdownMenuSeparator,
+  DropdownMenuTrigger,
+} from "../../ui/dropdown-menu";
 import { Spinner } from "../../ui/feedback";
 import { Input } from "../../ui/input";
 import { WithTooltip } from "../../ui/tooltip";
@@ -66,7 +74,6 @@ export function LibraryHeader(props: LibraryHeaderProps) {
 function SortMenu({ sort, onSort, order, onOrder }: Pick<LibraryHeaderProps, "sort" | "onSort" | "order" | "onOrder">) {
   const label = sortKeys.find((entry) => entry.key === sort)?.label ?? "Last Updated";
   const [forward, reverse] = directionLabels(sort);
-  const mark = (on: boolean) => <CheckIcon className={cn("ml-auto", !on && "invisible")} />;
   return (
     <DropdownMenu>
       <WithTooltip tip={`Sort by ${label}`}>
@@ -79,21 +86,22 @@ function SortMenu({ sort, onSort, order, onOrder }: Pick<LibraryHeaderProps, "so
       </WithTooltip>
       <DropdownMenuContent align="end" className="w-48">
         <DropdownMenuLabel>Sort By</DropdownMenuLabel>
-        {sortKeys.map((entry) => (
-          <DropdownMenuItem key={entry.key} onSelect={() => onSort(entry.key)}>
-            {entry.label}
-            {mark(entry.key === sort)}
-          </DropdownMenuItem>
-        ))}
+        <DropdownMenuRadioGroup value={sort}>
+          {sortKeys.map((entry) => (
+            <DropdownMenuRadioItem key={entry.key} value={entry.key} onSelect={() => onSort(entry.key)}>
+              {entry.label}
+            </DropdownMenuRadioItem>
+          ))}
+        </DropdownMenuRadioGroup>
         <DropdownMenuSeparator />
-        <DropdownMenuItem onSelect={() => onOrder("forward")}>
-          {forward}
-          {mark(order === "forward")}
-        </DropdownMenuItem>
-        <DropdownMenuItem onSelect={() => onOrder("reverse")}>
-          {reverse}
-          {mark(order === "reverse")}
-        </DropdownMenuItem>
+        <DropdownMenuRadioGroup value={order}>
+          <DropdownMenuRadioItem value="forward" onSelect={() => onOrder("forward")}>
+            {forward}
+          </DropdownMenuRadioItem>
+          <DropdownMenuRadioItem value="reverse" onSelect={() => onOrder("reverse")}>
+            {reverse}
+          </DropdownMenuRadioItem>
+        </DropdownMenuRadioGroup>
       </DropdownMenuContent>
     </DropdownMenu>
   );
