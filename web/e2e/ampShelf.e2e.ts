@@ -1,6 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { argsOf, library, navItem, openBoard, tonePayload, userTone, withSlot } from "./ampFixture";
 import type { OpenPage } from "./fixture";
+import { wordLayouts } from "./wordLayout";
 
 const favourites = (count: number) => Array.from({ length: count }, (_, n) => userTone(`u${n + 1}`, `Fav ${n + 1}`));
 const withTones = (count: number) => ({ answers: { library_status: { value: library({ tones: favourites(count) }) } } });
@@ -52,6 +53,30 @@ describe("tone shelf", () => {
     await app.page.getByRole("menuitem", { name: "Blues" }).click();
     await expect.poll(() => app.page.locator("[data-slot=shelf-card]").innerText()).toContain("Slow");
     await app.screenshot("amp-shelf-open-dark");
+  });
+});
+
+describe("tone shelf names", () => {
+  // Thirteen liked ToneHarbor tones, imported: their names differ only at the end.
+  const harbor = Array.from({ length: 13 }, (_, n) => userTone(`h${n + 1}`, `Harbor Tone ${n + 1}`, { cloudId: `cloud-${n + 1}` }));
+
+  it.each([980, 1280])("at %i px each card shows its whole name, and its tooltip on hover and focus has it too", async (width) => {
+    const app = await openBoard(undefined, { viewport: { width, height: 720 }, answers: { library_status: { value: library({ tones: harbor }) } } });
+    await app.page.clock.resume();
+    await app.page.keyboard.press("Control+j");
+    const cards = app.page.locator("[data-slot=shelf-card]");
+    await expect.poll(() => cards.count()).toBe(harbor.length);
+    await expect.poll(() => app.page.locator("[data-slot=shelf-body]").evaluate((body) => body.clientHeight)).toBeGreaterThan(72);
+    const words = await wordLayouts(cards);
+    expect(words.map((card) => card.filter((word) => word.cut || word.lines !== 1))).toEqual(harbor.map(() => []));
+    await app.screenshot(`amp-shelf-names-${width}`);
+
+    const tooltip = app.page.locator("[data-slot=tooltip-content]:not([data-state=closed])");
+    await cards.nth(9).hover();
+    await expect.poll(() => tooltip.textContent()).toBe("Harbor Tone 10");
+    await app.page.mouse.move(0, 0);
+    await cards.nth(10).focus();
+    await expect.poll(() => tooltip.textContent()).toBe("Harbor Tone 11");
   });
 });
 

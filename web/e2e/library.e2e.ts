@@ -190,6 +190,92 @@ describe("library changes and undo", () => {
   });
 });
 
+const undoHasFocus = (app: OpenPage) => app.page.locator("[data-slot=undo-bar]").getByRole("button", { name: "Undo" }).evaluate((undo) => undo === document.activeElement);
+
+/** Chooses Move to Category, then the category, from a card's Tone actions. */
+async function moveFromMenu(app: OpenPage, name: string, category: string) {
+  await card(app, name).getByRole("button", { name: "Tone actions" }).click();
+  await app.page.getByRole("menuitem", { name: "Move to Category" }).click();
+  await app.page.getByRole("menuitem", { name: category, exact: true }).click();
+}
+
+describe("the undo bar and the keyboard focus", () => {
+  // With the page's own clock: the menu's closing motion ends, and the menu hands the focus on, while the bar shows.
+  it.each([
+    { action: "Duplicate", choose: (app: OpenPage) => toneMenu(app, "Glass Tone", "Duplicate"), message: "Duplicated 1 tone" },
+    { action: "Move to Category", choose: (app: OpenPage) => moveFromMenu(app, "Glass Tone", "Blues"), message: "Moved 1 tone to Blues" },
+  ])("after $action from a card's Tone actions, Undo has the focus once the menu has gone", async ({ choose, message }) => {
+    const app = await openLibrary({ library_duplicate_tones: { value: [userTone("copy", "Glass Tone Copy", null)] }, library_assign_category: { value: null } });
+    await choose(app);
+    await app.page.locator("[data-slot=undo-bar]", { hasText: message }).waitFor();
+    await app.page.locator("[data-slot=dropdown-menu-content]").waitFor({ state: "detached" });
+    // The menu hands the focus back in a task of its own after it has gone.
+    await app.page.evaluate(() => new Promise((next) => setTimeout(next, 0)));
+    expect(await undoHasFocus(app)).toBe(true);
+  });
+
+  // The answer comes while the user types in Search: the rest of the typing stays in the field and undoes nothing.
+  it.each([
+    {
+      action: "Duplicate",
+      command: "library_duplicate_tones",
+      answer: { value: [userTone("copy", "Glass Tone Copy", null)] },
+      start: (app: OpenPage) => toneMenu(app, "Glass Tone", "Duplicate"),
+      reverse: "library_delete_tones",
+    },
+    {
+      action: "Rename",
+      command: "library_rename_tone",
+      answer: { value: null },
+      start: async (app: OpenPage) => {
+        await toneMenu(app, "Glass Tone", "Rename…");
+        const field = app.page.getByRole("dialog", { name: "Rename Tone" }).getByRole("textbox");
+        await field.fill("Glass Lead");
+        await field.press("Enter");
+        await app.page.getByRole("dialog", { name: "Rename Tone" }).waitFor({ state: "detached" });
+      },
+      reverse: "library_rename_tone",
+    },
+  ])("a $action answered while the user types in Search leaves the focus in the field", async ({ command, answer, start, reverse }) => {
+    const app = await openLibrary({ [command]: { hold: true }, library_delete_tones: { value: null } });
+    await start(app);
+    await expect.poll(() => app.calls(command)).toHaveLength(1);
+    await app.page.locator("[data-slot=dropdown-menu-content]").waitFor({ state: "detached" });
+    const search = app.page.getByPlaceholder("Search your library");
+    await search.click();
+    await app.page.keyboard.type("blue");
+    await app.release(command, answer);
+    await app.page.locator("[data-slot=undo-bar]").waitFor();
+    await app.page.keyboard.type(" clean");
+    expect(await search.inputValue()).toBe("blue clean");
+    expect(await search.evaluate((field) => field === document.activeElement)).toBe(true);
+    expect(await app.calls(reverse)).toHaveLength(reverse === command ? 1 : 0);
+    expect(await app.page.locator("[data-slot=undo-bar]").count()).toBe(1);
+  });
+});
+
+describe("the Sort menu", () => {
+  const openSort = (app: OpenPage, label: string) => app.page.getByRole("button", { name: `Sort by ${label}`, exact: true }).click();
+  /** The menu's radio entries, each current one marked "✓" from its aria-checked. */
+  const radioEntries = (app: OpenPage) =>
+    app.page.getByRole("menuitemradio").evaluateAll((items) => items.map((item) => `${item.textContent}${item.getAttribute("aria-checked") === "true" ? " ✓" : ""}`));
+
+  it("tells the current sort and order as checked radio entries", async () => {
+    const app = await openLibrary({ library_set_sort: { value: null } });
+    await openSort(app, "Name");
+    expect(await radioEntries(app)).toEqual(["Last Updated", "Date Added", "Name ✓", "A to Z ✓", "Z to A"]);
+    await app.page.getByRole("menuitemradio", { name: "Z to A" }).click();
+    expect(await app.page.evaluate(() => localStorage.getItem("toneLibrarySortOrder"))).toBe("reverse");
+    await openSort(app, "Name");
+    expect(await radioEntries(app)).toEqual(["Last Updated", "Date Added", "Name ✓", "A to Z", "Z to A ✓"]);
+    await app.page.getByRole("menuitemradio", { name: "Date Added" }).click();
+    await expect.poll(() => callsOf(app, "library_set_sort")).toEqual([["library_set_sort", { sort: "dateAdded" }]]);
+    await app.emit("library:status", library({ sort: "dateAdded" }));
+    await openSort(app, "Date Added");
+    expect(await radioEntries(app)).toEqual(["Last Updated", "Date Added ✓", "Name", "Newest First", "Oldest First ✓"]);
+  });
+});
+
 describe("library and the now-playing bar", () => {
   it("hides the now-playing bar while tones are selected or an undo shows", async () => {
     const app = await openLibrary({ library_duplicate_tones: { value: [userTone("copy", "Glass Tone Copy", null)] } });

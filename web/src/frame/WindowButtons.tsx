@@ -2,7 +2,8 @@ import { CopyIcon, MinusIcon, SquareIcon, XIcon, type LucideIcon } from "lucide-
 import { useEffect, useState } from "react";
 import { shellWindow } from "../core/shellOperations";
 import { cn } from "../ui/cn";
-import { Tooltip, TooltipContent, TooltipTrigger } from "../ui/tooltip";
+import { WithTooltip } from "../ui/tooltip";
+import { windowChrome } from "../ui/window-chrome";
 
 function useMaximized(): boolean {
   const [maximized, setMaximized] = useState(false);
@@ -25,20 +26,17 @@ function useMaximized(): boolean {
 
 function WindowButton({ label, icon: Icon, onPress, className }: { label: string; icon: LucideIcon; onPress: () => void; className?: string }) {
   return (
-    <Tooltip>
-      <TooltipTrigger asChild>
-        <button
-          type="button"
-          data-slot="window-button"
-          aria-label={label}
-          onClick={onPress}
-          className={cn("inline-flex h-9 w-11 items-center justify-center text-sidebar-foreground/80 transition-colors hover:bg-sidebar-accent", className)}
-        >
-          <Icon className="size-4" strokeWidth={1.5} />
-        </button>
-      </TooltipTrigger>
-      <TooltipContent>{label}</TooltipContent>
-    </Tooltip>
+    <WithTooltip tip={label}>
+      <button
+        type="button"
+        data-slot="window-button"
+        aria-label={label}
+        onClick={onPress}
+        className={cn("inline-flex h-9 w-11 items-center justify-center text-sidebar-foreground/80 transition-colors hover:bg-sidebar-accent", className)}
+      >
+        <Icon className="size-4" strokeWidth={1.5} />
+      </button>
+    </WithTooltip>
   );
 }
 
@@ -47,7 +45,7 @@ const ignoreFailure = (call: () => Promise<unknown>) => () => void call().catch(
 export function WindowButtons() {
   const maximized = useMaximized();
   return (
-    <div className="flex h-full items-stretch" data-slot="window-buttons">
+    <div {...windowChrome} className="pointer-events-auto fixed top-0 right-0 z-65 flex h-9 items-stretch" data-slot="window-buttons">
       <WindowButton label="Minimize" icon={MinusIcon} onPress={ignoreFailure(shellWindow.minimize)} />
       <WindowButton label={maximized ? "Restore" : "Maximize"} icon={maximized ? CopyIcon : SquareIcon} onPress={ignoreFailure(shellWindow.toggleMaximize)} />
       <WindowButton label="Close" icon={XIcon} onPress={ignoreFailure(shellWindow.close)} className="hover:bg-red-600 hover:text-white" />

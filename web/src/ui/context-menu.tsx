@@ -6,7 +6,9 @@ import * as ContextPrimitive from "@radix-ui/react-context-menu";
 import type { KeyboardEvent, ReactElement, ReactNode, SyntheticEvent } from "react";
 import { cn } from "./cn";
 import { menuContentClassName } from "./dropdown-menu";
+import { giveFocusBack } from "./focus-return";
 import { contextFamily, MenuFamilyProvider } from "./menu-family";
+import { clearOfTitleStrip } from "./window-chrome";
 
 interface WithContextMenuProps {
   /** The menu's items. */
@@ -46,7 +48,12 @@ export function WithContextMenu({ items, className, onMenuKey, children }: WithC
       </ContextPrimitive.Trigger>
       <ContextPrimitive.Portal>
         <MenuFamilyProvider value={contextFamily}>
-          <ContextPrimitive.Content data-slot="context-menu-content" className={cn(menuContentClassName, className)}>
+          <ContextPrimitive.Content
+            data-slot="context-menu-content"
+            collisionPadding={clearOfTitleStrip}
+            onCloseAutoFocus={giveFocusBack()}
+            className={cn(menuContentClassName, className)}
+          >
             {items}
           </ContextPrimitive.Content>
         </MenuFamilyProvider>

@@ -1,10 +1,12 @@
-// Dropdown menus, and the items, labels, separators and submenus that context
-// menus (./context-menu) share with them.
+// Dropdown menus, and the items, radio items, labels, separators and submenus
+// that context menus (./context-menu) share with them.
 import * as MenuPrimitive from "@radix-ui/react-dropdown-menu";
-import { ChevronRightIcon } from "lucide-react";
+import { CheckIcon, ChevronRightIcon } from "lucide-react";
 import type { ComponentProps } from "react";
 import { cn } from "./cn";
+import { giveFocusBack } from "./focus-return";
 import { dropdownFamily, MenuFamilyProvider, useMenuFamily } from "./menu-family";
+import { clearOfTitleStrip } from "./window-chrome";
 
 /** The popup of either menu family; placement and the trigger's width are the family's own. */
 export const menuContentClassName =
@@ -16,7 +18,7 @@ export const DropdownMenuTrigger = (props: ComponentProps<typeof MenuPrimitive.T
   <MenuPrimitive.Trigger data-slot="dropdown-menu-trigger" {...props} />
 );
 
-export function DropdownMenuContent({ className, sideOffset = 4, align = "start", ...props }: ComponentProps<typeof MenuPrimitive.Content>) {
+export function DropdownMenuContent({ className, sideOffset = 4, align = "start", onCloseAutoFocus, ...props }: ComponentProps<typeof MenuPrimitive.Content>) {
   return (
     <MenuPrimitive.Portal>
       <MenuFamilyProvider value={dropdownFamily}>
@@ -24,6 +26,8 @@ export function DropdownMenuContent({ className, sideOffset = 4, align = "start"
           data-slot="dropdown-menu-content"
           sideOffset={sideOffset}
           align={align}
+          collisionPadding={clearOfTitleStrip}
+          onCloseAutoFocus={giveFocusBack(onCloseAutoFocus)}
           className={cn(menuContentClassName, "min-w-(--radix-dropdown-menu-trigger-width)", className)}
           {...props}
         />
@@ -32,6 +36,9 @@ export function DropdownMenuContent({ className, sideOffset = 4, align = "start"
   );
 }
 
+const itemClassName =
+  "relative flex cursor-default items-center gap-1.5 rounded-md px-1.5 py-1 text-sm outline-hidden select-none focus:bg-accent focus:text-accent-foreground data-disabled:pointer-events-none data-disabled:opacity-50 data-inset:pl-7 data-[variant=destructive]:text-destructive data-[variant=destructive]:focus:bg-destructive/10 dark:data-[variant=destructive]:focus:bg-destructive/20 [&_svg]:pointer-events-none [&_svg]:shrink-0 [&_svg:not([class*='size-'])]:size-4";
+
 export function DropdownMenuItem({
   className,
   inset,
@@ -39,17 +46,25 @@ export function DropdownMenuItem({
   ...props
 }: ComponentProps<typeof MenuPrimitive.Item> & { inset?: boolean; variant?: "default" | "destructive" }) {
   const { slot, Item } = useMenuFamily();
+  return <Item data-slot={`${slot}-item`} data-inset={inset} data-variant={variant} className={cn(itemClassName, className)} {...props} />;
+}
+
+/** Entries of which one is the current choice. */
+export function DropdownMenuRadioGroup(props: ComponentProps<typeof MenuPrimitive.RadioGroup>) {
+  const { slot, RadioGroup } = useMenuFamily();
+  return <RadioGroup data-slot={`${slot}-radio-group`} {...props} />;
+}
+
+/** An entry of a radio group: a check mark at its end shows, and a screen reader tells, whether it is the current choice. */
+export function DropdownMenuRadioItem({ className, children, ...props }: ComponentProps<typeof MenuPrimitive.RadioItem>) {
+  const { slot, RadioItem, ItemIndicator } = useMenuFamily();
   return (
-    <Item
-      data-slot={`${slot}-item`}
-      data-inset={inset}
-      data-variant={variant}
-      className={cn(
-        "relative flex cursor-default items-center gap-1.5 rounded-md px-1.5 py-1 text-sm outline-hidden select-none focus:bg-accent focus:text-accent-foreground data-disabled:pointer-events-none data-disabled:opacity-50 data-inset:pl-7 data-[variant=destructive]:text-destructive data-[variant=destructive]:focus:bg-destructive/10 dark:data-[variant=destructive]:focus:bg-destructive/20 [&_svg]:pointer-events-none [&_svg]:shrink-0 [&_svg:not([class*='size-'])]:size-4",
-        className,
-      )}
-      {...props}
-    />
+    <RadioItem data-slot={`${slot}-radio-item`} className={cn(itemClassName, "pr-7", className)} {...props}>
+      {children}
+      <ItemIndicator className="absolute right-1.5 flex items-center">
+        <CheckIcon />
+      </ItemIndicator>
+    </RadioItem>
   );
 }
 
@@ -95,6 +110,7 @@ export function DropdownMenuSubContent({ className, ...props }: ComponentProps<t
     <Portal>
       <SubContent
         data-slot={`${slot}-sub-content`}
+        collisionPadding={clearOfTitleStrip}
         className={cn("popup-motion z-60 max-h-80 min-w-40 overflow-y-auto rounded-lg bg-popover p-1 text-popover-foreground shadow-md ring-1 ring-foreground/10", className)}
         {...props}
       />

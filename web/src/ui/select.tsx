@@ -2,6 +2,7 @@ import * as SelectPrimitive from "@radix-ui/react-select";
 import { CheckIcon, ChevronDownIcon, ChevronUpIcon } from "lucide-react";
 import type { ComponentProps } from "react";
 import { cn } from "./cn";
+import { clearOfTitleStrip } from "./window-chrome";
 
 export const Select = (props: ComponentProps<typeof SelectPrimitive.Root>) => <SelectPrimitive.Root data-slot="select" {...props} />;
 export const SelectValue = (props: ComponentProps<typeof SelectPrimitive.Value>) => <SelectPrimitive.Value data-slot="select-value" {...props} />;
@@ -32,6 +33,7 @@ export function SelectContent({ className, children, position = "item-aligned", 
         data-slot="select-content"
         position={position}
         sideOffset={position === "popper" ? 4 : undefined}
+        collisionPadding={position === "popper" ? clearOfTitleStrip : undefined}
         className={cn(
           "relative z-60 max-h-(--radix-select-content-available-height) min-w-36 overflow-hidden rounded-lg bg-popover text-popover-foreground shadow-md ring-1 ring-foreground/10",
           position === "popper" && "popup-motion",

@@ -3,8 +3,12 @@
 // Like a native title bar they lie above every dialog and panel (z-50) and stay
 // live while one is open; pressing them answers no open dialog. The strip
 // (z-55) lies under the popups of the page's controls (tooltips, selects and
-// menus, z-60), which may reach the top of the window; only the resize edges
-// lie above those.
+// menus, z-60); placed popups keep below it, and one that still reaches it (a
+// long select list) never covers the window's buttons (z-65) or the resize
+// edges (z-70), which lie above every popup.
+
+/** Keeps a placed popup (tooltip, menu, select list) out of the title strip, 36 px high: it flips or shifts below it. */
+export const clearOfTitleStrip = { top: 36 } as const;
 
 /** Marks an element as part of the window's controls. */
 export const windowChrome = { "data-window-chrome": "" } as const;

@@ -6,6 +6,7 @@ import { Button } from "../../ui/button";
 import { cn } from "../../ui/cn";
 import { DropdownMenu, DropdownMenuContent, DropdownMenuTrigger } from "../../ui/dropdown-menu";
 import { Separator } from "../../ui/feedback";
+import { focusLeftBehind } from "../../ui/focus-return";
 import { CategoryChoices } from "./menuParts";
 
 const Pill = ({ slot, bottom, ...props }: ComponentProps<"div"> & { slot: string; bottom: string }) => (
@@ -78,12 +79,19 @@ interface UndoBarProps {
   onHold: (held: boolean) => void;
 }
 
-/** One action's bar: Undo takes the focus when it appears, as the change may have removed what held it. */
+/**
+ * One action's bar. It appears when the core has answered, maybe well after the
+ * user moved on: Undo takes the focus only where the change left it with nothing
+ * to hold it (the menu or dialog it was chosen in closing, the control gone),
+ * never from a field or control in use, where a key meant for it would undo.
+ */
 export function UndoBar({ message, onUndo, onHold }: UndoBarProps) {
   const undoButton = useRef<HTMLButtonElement>(null);
   const [keyboardFocus, setKeyboardFocus] = useState(false);
   const [pointerOver, setPointerOver] = useState(false);
-  useEffect(() => undoButton.current?.focus(), []);
+  useEffect(() => {
+    if (focusLeftBehind()) undoButton.current?.focus();
+  }, []);
   useEffect(() => onHold(keyboardFocus || pointerOver), [keyboardFocus, pointerOver, onHold]);
   return (
     <Pill

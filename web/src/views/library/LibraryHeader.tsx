@@ -1,11 +1,19 @@
-import { ArrowUpDownIcon, CheckIcon, CloudDownloadIcon, EllipsisIcon, LayoutGridIcon, ListIcon, SearchIcon, UserPlusIcon } from "lucide-react";
+import { ArrowUpDownIcon, CloudDownloadIcon, EllipsisIcon, LayoutGridIcon, ListIcon, SearchIcon, UserPlusIcon } from "lucide-react";
 import type { LibrarySort } from "../../core/types";
 import { Button } from "../../ui/button";
-import { cn } from "../../ui/cn";
-import { DropdownMenu, DropdownMenuContent, DropdownMenuItem, DropdownMenuLabel, DropdownMenuSeparator, DropdownMenuTrigger } from "../../ui/dropdown-menu";
+import {
+  DropdownMenu,
+  DropdownMenuContent,
+  DropdownMenuItem,
+  DropdownMenuLabel,
+  DropdownMenuRadioGroup,
+  DropdownMenuRadioItem,
+  DropdownMenuSeparator,
+  DropdownMenuTrigger,
+} from "../../ui/dropdown-menu";
 import { Spinner } from "../../ui/feedback";
 import { Input } from "../../ui/input";
-import { IconTip } from "./IconTip";
+import { WithTooltip } from "../../ui/tooltip";
 import type { SortOrder } from "./visibleTones";
 
 export type LibraryLayout = "grid" | "list";
@@ -66,34 +74,34 @@ export function LibraryHeader(props: LibraryHeaderProps) {
 function SortMenu({ sort, onSort, order, onOrder }: Pick<LibraryHeaderProps, "sort" | "onSort" | "order" | "onOrder">) {
   const label = sortKeys.find((entry) => entry.key === sort)?.label ?? "Last Updated";
   const [forward, reverse] = directionLabels(sort);
-  const mark = (on: boolean) => <CheckIcon className={cn("ml-auto", !on && "invisible")} />;
   return (
     <DropdownMenu>
-      <IconTip tip={`Sort by ${label}`}>
+      <WithTooltip tip={`Sort by ${label}`}>
         <DropdownMenuTrigger asChild>
           <Button variant="outline" data-slot="sort-menu" aria-label={`Sort by ${label}`}>
             <ArrowUpDownIcon />
             <span className="hidden @3xl:inline">{label}</span>
           </Button>
         </DropdownMenuTrigger>
-      </IconTip>
+      </WithTooltip>
       <DropdownMenuContent align="end" className="w-48">
         <DropdownMenuLabel>Sort By</DropdownMenuLabel>
-        {sortKeys.map((entry) => (
-          <DropdownMenuItem key={entry.key} onSelect={() => onSort(entry.key)}>
-            {entry.label}
-            {mark(entry.key === sort)}
-          </DropdownMenuItem>
-        ))}
+        <DropdownMenuRadioGroup value={sort}>
+          {sortKeys.map((entry) => (
+            <DropdownMenuRadioItem key={entry.key} value={entry.key} onSelect={() => onSort(entry.key)}>
+              {entry.label}
+            </DropdownMenuRadioItem>
+          ))}
+        </DropdownMenuRadioGroup>
         <DropdownMenuSeparator />
-        <DropdownMenuItem onSelect={() => onOrder("forward")}>
-          {forward}
-          {mark(order === "forward")}
-        </DropdownMenuItem>
-        <DropdownMenuItem onSelect={() => onOrder("reverse")}>
-          {reverse}
-          {mark(order === "reverse")}
-        </DropdownMenuItem>
+        <DropdownMenuRadioGroup value={order}>
+          <DropdownMenuRadioItem value="forward" onSelect={() => onOrder("forward")}>
+            {forward}
+          </DropdownMenuRadioItem>
+          <DropdownMenuRadioItem value="reverse" onSelect={() => onOrder("reverse")}>
+            {reverse}
+          </DropdownMenuRadioItem>
+        </DropdownMenuRadioGroup>
       </DropdownMenuContent>
     </DropdownMenu>
   );
@@ -116,13 +124,13 @@ function LayoutSwitch({ layout, onLayout }: Pick<LibraryHeaderProps, "layout" | 
 function MoreActions({ importing, importLabel, signedIn, onImport, onImportHelp }: LibraryHeaderProps) {
   return (
     <DropdownMenu>
-      <IconTip tip="More tone actions">
+      <WithTooltip tip="More tone actions">
         <DropdownMenuTrigger asChild>
           <Button variant="outline" size="icon" aria-label="More tone actions">
             {importing ? <Spinner /> : <EllipsisIcon />}
           </Button>
         </DropdownMenuTrigger>
-      </IconTip>
+      </WithTooltip>
       <DropdownMenuContent align="end" className="min-w-64">
         <DropdownMenuItem disabled={importing} onSelect={onImport}>
           {signedIn ? <CloudDownloadIcon /> : <UserPlusIcon />}

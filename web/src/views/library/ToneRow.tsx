@@ -2,8 +2,8 @@ import { CheckIcon, EllipsisIcon, FolderIcon, InfoIcon, PlayIcon } from "lucide-
 import { Button } from "../../ui/button";
 import { cn } from "../../ui/cn";
 import { DropdownMenu, DropdownMenuContent, DropdownMenuTrigger } from "../../ui/dropdown-menu";
+import { WithTooltip } from "../../ui/tooltip";
 import { CategoryGlyph } from "./categoryLook";
-import { IconTip } from "./IconTip";
 import { dragProps, FavoriteButton, type ToneItemProps } from "./ToneCard";
 import { ToneMenuItems } from "./ToneMenuItems";
 
@@ -39,29 +39,29 @@ export function ToneRow({ tone, look, categories, handlers }: ToneItemProps) {
         </span>
         {category && <span className="w-full truncate text-xs text-muted-foreground">{category.name}</span>}
       </button>
-      <IconTip tip="Play Tone">
+      <WithTooltip tip="Play Tone">
         <Button variant="ghost" size="icon-sm" aria-label="Play Tone" onClick={() => handlers.play(tone)}>
           <PlayIcon />
         </Button>
-      </IconTip>
-      <IconTip tip="Open Details">
+      </WithTooltip>
+      <WithTooltip tip="Open Details">
         <Button variant="ghost" size="icon-sm" aria-label="Open Details" onClick={() => handlers.details(tone)}>
           <InfoIcon />
         </Button>
-      </IconTip>
-      <IconTip tip={tone.isFavorited ? "Remove Favorite" : "Favorite"}>
+      </WithTooltip>
+      <WithTooltip tip={tone.isFavorited ? "Remove Favorite" : "Favorite"}>
         <span>
           <FavoriteButton favorited={tone.isFavorited} onClick={() => handlers.favorite(tone)} labels={["Favorite", "Remove Favorite"]} />
         </span>
-      </IconTip>
+      </WithTooltip>
       <DropdownMenu>
-        <IconTip tip="More Actions">
+        <WithTooltip tip="More Actions">
           <DropdownMenuTrigger asChild>
             <Button variant="ghost" size="icon-sm" aria-label="More Actions">
               <EllipsisIcon />
             </Button>
           </DropdownMenuTrigger>
-        </IconTip>
+        </WithTooltip>
         <DropdownMenuContent align="end" className="w-56">
           <ToneMenuItems tone={tone} categories={categories} handlers={handlers} variant="row" />
         </DropdownMenuContent>
