@@ -29,7 +29,11 @@ export function markOf(element: HTMLElement): FocusMark {
   return { element, ancestors: ancestorsOf(element), layer, inMenu: layer?.matches(MENU) ?? false };
 }
 
-export const nothingFocused = () => document.activeElement === null || document.activeElement === document.body;
+/** Whether the focus rests on nothing: the page's body, or an element no longer in the page. */
+export function nothingFocused(): boolean {
+  const active = document.activeElement;
+  return active === null || active === document.body || !active.isConnected;
+}
 
 /** Whether the focus can be put on the element now: there, enabled, shown and not made inert. */
 export function usable(element: Element | null): element is HTMLElement {

@@ -1,16 +1,11 @@
 // Where the keyboard focus goes when a menu closes, and what may take it then.
-
-/** Whether the focus rests on nothing: the page's body, or an element no longer in the page. */
-function focusOnNothing(): boolean {
-  const active = document.activeElement;
-  return active === null || active === document.body || !active.isConnected;
-}
+import { nothingFocused } from "./focus-place";
 
 const closingPopup = ":is([role=menu], [role=dialog], [role=alertdialog])[data-state=closed]";
 
 /** Whether the focus is left with nothing to hold it: on nothing, or in a menu or dialog that is closing. */
 export function focusLeftBehind(): boolean {
-  return focusOnNothing() || document.activeElement?.closest(closingPopup) != null;
+  return nothingFocused() || document.activeElement?.closest(closingPopup) != null;
 }
 
 let givingBack = false;
@@ -27,7 +22,7 @@ export const giveFocusBack =
   (event: Event): void => {
     handler?.(event);
     if (event.defaultPrevented) return;
-    if (!focusOnNothing()) {
+    if (!nothingFocused()) {
       event.preventDefault();
       return;
     }
