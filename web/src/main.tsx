@@ -1,6 +1,7 @@
 import { QueryClientProvider } from "@tanstack/react-query";
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
+import "./core/carryBoardAcrossReloads";
 import { readStorage, storageKeys } from "./core/storage";
 import { MainWindow } from "./frame/MainWindow";
 import { createQueryClient } from "./frame/queryClient";

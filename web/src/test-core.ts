@@ -6,12 +6,20 @@ import type { DurudTonePayload, Effect } from "./core/types";
 
 type Answers = Parameters<typeof installFakeShell>[0];
 
+/** The page as the program starts it: the session storage is gone with the program before. */
 export async function loadCore(answers: Answers = {}) {
+  sessionStorage.clear();
+  return reloadCore(answers);
+}
+
+/** The page loaded anew in the same run of the program: the session storage stays. */
+export async function reloadCore(answers: Answers = {}) {
   vi.resetModules();
   const shell = installFakeShell({ ui_log: { ok: true, value: null }, durud_send_tone: { ok: true, value: null }, ...answers });
   const editor = await import("./core/toneEditorStore");
   const connection = await import("./core/connectionStore");
   const derived = await import("./core/editorDerived");
+  await import("./core/carryBoardAcrossReloads");
   const { playTone } = await import("./core/playTone");
   const prompt = await import("./core/connectPrompt");
   return { shell, ...editor, ...connection, ...derived, playTone, ...prompt };

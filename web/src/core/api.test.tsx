@@ -53,6 +53,23 @@ describe("API objects", () => {
     expect(reported).toHaveBeenCalledTimes(1);
   });
 
+  it("a state report reaches onStateReport whole, after its events reached their callbacks", () => {
+    shell = installFakeShell({});
+    const heard: string[] = [];
+    const report = [
+      { event: "durud:connection-phase", payload: "connected" },
+      { event: "durud:tone-reported", payload },
+    ];
+    const end = ampApi.subscribe({
+      onConnectionPhase: (phase) => heard.push(phase),
+      onToneReported: () => heard.push("tone"),
+      onStateReport: (whole) => heard.push(`report of ${whole.length}`),
+    });
+    shell.emit("durud:state-report", report);
+    expect(heard).toEqual(["connected", "tone", "report of 2"]);
+    end();
+  });
+
   it("onAmpContact is called without an argument", () => {
     shell = installFakeShell({});
     const contact = vi.fn();

@@ -172,8 +172,10 @@ export const ampApi = {
   subscribe(handlers: AmpEventHandlers) {
     const deliveries = ampDeliveries(handlers);
     // A state report hands its events over in order, as if they had come one by one.
-    const catchUp = (report: ReportedEvent[]) =>
+    const catchUp = (report: ReportedEvent[]) => {
       report.forEach(({ event, payload }) => deliveries.get(event)?.(payload as never));
+      handlers.onStateReport?.(report);
+    };
     return subscribeEvents([...deliveries, ["durud:state-report", catchUp]]);
   },
 };

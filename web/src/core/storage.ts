@@ -1,4 +1,4 @@
-// Every local-storage key the page reads or writes, and failure-proof access:
+// Every storage key the page reads or writes, and failure-proof access:
 // a storage that refuses (full, disabled) never breaks the page.
 
 export const storageKeys = {
@@ -14,28 +14,34 @@ export const storageKeys = {
   toneLibrarySortOrder: "toneLibrarySortOrder",
 } as const;
 
+export const sessionStorageKeys = {
+  carriedBoard: "brindmoor.amp.carriedBoard",
+} as const;
+
 /** The favourites-migration marker of one account. */
 export const favoritesMigratedKey = (email: string) => `bm:favMigrated:${email.toLowerCase()}`;
 
-export function readStorage(key: string): string | null {
+type Area = () => Storage;
+const localArea: Area = () => window.localStorage;
+const sessionArea: Area = () => window.sessionStorage;
+
+function readFrom(area: Area, key: string): string | null {
   try {
-    return window.localStorage.getItem(key);
+    return area().getItem(key);
   } catch {
     return null;
   }
 }
 
-export function writeStorage(key: string, value: string): void {
+function writeTo(area: Area, key: string, value: string): void {
   try {
-    window.localStorage.setItem(key, value);
+    area().setItem(key, value);
   } catch {
-    // The value still holds in memory for this run.
+    // What the page holds in memory still holds; only the stored copy is missing.
   }
 }
 
-/** The stored JSON value, or undefined when absent or not JSON. */
-export function readStoredJson(key: string): unknown {
-  const text = readStorage(key);
+function parsedJson(text: string | null): unknown {
   if (text === null) return undefined;
   try {
     return JSON.parse(text);
@@ -43,3 +49,26 @@ export function readStoredJson(key: string): unknown {
     return undefined;
   }
 }
+
+export const readStorage = (key: string): string | null => readFrom(localArea, key);
+
+export const writeStorage = (key: string, value: string): void => writeTo(localArea, key, value);
+
+/** The stored JSON value, or undefined when absent or not JSON. */
+export const readStoredJson = (key: string): unknown => parsedJson(readStorage(key));
+
+/**
+ * The page's session storage: it outlives a reload of the page and the end of
+ * the web process, and goes with the program.
+ */
+export const sessionStorageArea = {
+  readJson: (key: string): unknown => parsedJson(readFrom(sessionArea, key)),
+  write: (key: string, value: string): void => writeTo(sessionArea, key, value),
+  remove(key: string): void {
+    try {
+      sessionArea().removeItem(key);
+    } catch {
+      // Nothing stored can be read back either.
+    }
+  },
+};

@@ -130,6 +130,8 @@ export interface AmpEventHandlers {
   onAmpName?: (name: string) => void;
   /** Only in a state report: the tone on show where it is not the amp's reported tone. */
   onShownTone?: (payload: DurudTonePayload) => void;
+  /** A state report as a whole, after its events have reached the other callbacks. */
+  onStateReport?: (report: ReportedEvent[]) => void;
 }
 
 /** One event of a state report, which catches a new page up with the amp session. */
