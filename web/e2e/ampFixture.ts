@@ -1,5 +1,5 @@
 // Tones and steps shared by the browser tests of the Durud view.
-import { openPage, type OpenOptions, type OpenPage } from "./fixture";
+import { openPage, pauseClock, type OpenOptions, type OpenPage } from "./fixture";
 
 type Slot = [dspId: string, values: number[], active?: boolean];
 
@@ -66,11 +66,6 @@ export const library = (extra: Record<string, unknown> = {}) => ({
 
 export const navItem = (app: OpenPage, view: string) => app.page.locator(`[data-slot=sidebar-menu-button][data-view=${view}]`);
 
-/** Stops the page's clock, so that timers fire only when a test runs the clock on. */
-export async function pauseClock(app: OpenPage) {
-  const now = await app.page.evaluate(() => Date.now());
-  await app.page.clock.pauseAt(now + 1000);
-}
 
 const openSeenPage = async (options: OpenOptions) => {
   const app = await openPage(options);

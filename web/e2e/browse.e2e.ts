@@ -1,8 +1,8 @@
 import { describe, expect, it } from "vitest";
 import type { FakeAnswer } from "./fakeBridge";
-import { openPage, type OpenPage } from "./fixture";
+import { openPage, pauseClock, type OpenPage } from "./fixture";
 import { library, signedIn, signedOut } from "./libraryData";
-import { advanceUntil, pauseClock, settled, toasts } from "./libraryPage";
+import { advanceUntil, settled, toasts } from "./libraryPage";
 
 const SIGN_IN_SENTENCE = "Sign in to your Parrow Gate account to browse ToneHarbor.";
 

@@ -85,3 +85,19 @@ export async function openPage(options: OpenOptions = {}): Promise<OpenPage> {
     },
   };
 }
+
+/** Stops the page's clock, so that its timers run only when the test moves time on. */
+export async function pauseClock(app: OpenPage) {
+  // The pause is aimed a moment ahead of the page's time, which runs on until the pause
+  // arrives: on a busy machine it can pass the mark first. The failed pause has stopped
+  // the clock all the same, so a second aim from its standing time always lands.
+  for (let attempt = 1; ; attempt++) {
+    const now = await app.page.evaluate(() => Date.now());
+    try {
+      await app.page.clock.pauseAt(now + 1000);
+      return;
+    } catch (error) {
+      if (attempt > 1 || !String(error).includes("Cannot fast-forward to the past")) throw error;
+    }
+  }
+}

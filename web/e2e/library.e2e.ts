@@ -2,8 +2,8 @@ import type { Locator } from "playwright-core";
 import { describe, expect, it } from "vitest";
 import { library, tones, userTone } from "./libraryData";
 import { navItem } from "./ampFixture";
-import type { OpenPage } from "./fixture";
-import { callsOf, card, closingConfirmation, openLibrary, openTone, pauseClock, rail, selectTones, shownNames, slowDialogClosing, toasts, toneMenu } from "./libraryPage";
+import { pauseClock, type OpenPage } from "./fixture";
+import { callsOf, card, closingConfirmation, openLibrary, openTone, rail, selectTones, shownNames, slowDialogClosing, toasts, toneMenu } from "./libraryPage";
 
 const restored = { value: { ...userTone("new", "x", null), id: "new" } };
 

@@ -37,11 +37,6 @@ export const shownNames = (app: OpenPage) => app.page.locator("[data-slot=tone-n
 export const callsOf = async (app: OpenPage, ...commands: string[]) =>
   (await app.calls()).filter((call) => commands.includes(call.cmd)).map((call) => [call.cmd, call.args] as const);
 
-/** Stops the page's clock, so that its timers run only when the test moves time on. */
-export async function pauseClock(app: OpenPage) {
-  const now = await app.page.evaluate(() => Date.now());
-  await app.page.clock.pauseAt(now + 1000);
-}
 
 /** Reads a value until it passes the check, for at most 10 s; answers the last value read. */
 export async function settled<T>(read: () => Promise<T>, check: (value: T) => boolean): Promise<T> {

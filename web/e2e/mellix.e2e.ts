@@ -1,7 +1,6 @@
 import { describe, expect, it } from "vitest";
 import type { FakeAnswer } from "./fakeBridge";
-import { openPage, type OpenPage } from "./fixture";
-import { pauseClock } from "./libraryPage";
+import { openPage, pauseClock, type OpenPage } from "./fixture";
 
 const auth = (isSignedIn: boolean) => ({
   phase: isSignedIn ? "signedIn" : "signedOut",
@@ -312,7 +311,7 @@ describe("chat", () => {
   it("the generating phrase changes once, 2 s into a turn", async () => {
     const app = await openMellix({ mellix_state: { value: state([prompt("p1", "Go")]) } });
     await view(app).getByText("Go").waitFor();
-    await app.page.clock.pauseAt((await app.page.evaluate(() => Date.now())) + 1000);
+    await pauseClock(app);
     await app.emit("mellix:state", state([prompt("p1", "Go")], { isGenerating: true }));
     const phrase = view(app).locator("[data-slot=generating-phrase]");
     await phrase.waitFor();

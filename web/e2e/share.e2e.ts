@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
-import type { OpenPage } from "./fixture";
+import { pauseClock, type OpenPage } from "./fixture";
 import { library, signedOut, userTone } from "./libraryData";
-import { openLibrary, pauseClock, selectTones, toasts, toneMenu } from "./libraryPage";
+import { openLibrary, selectTones, toasts, toneMenu } from "./libraryPage";
 
 const LINK = "https://brindmoor.com/tones/Ab12Cd34Ef56";
 

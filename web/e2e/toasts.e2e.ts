@@ -1,6 +1,7 @@
 import { describe, expect, it } from "vitest";
+import { pauseClock } from "./fixture";
 import { library } from "./libraryData";
-import { advanceUntil, openLibrary, pauseClock } from "./libraryPage";
+import { advanceUntil, openLibrary } from "./libraryPage";
 
 const FAILURES = ["The disk is full.", "The library file is locked."];
 

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
-import { argsOf, navItem, pauseClock, tonePayload } from "./ampFixture";
-import { openPage, type OpenOptions, type OpenPage } from "./fixture";
+import { argsOf, navItem, tonePayload } from "./ampFixture";
+import { openPage, pauseClock, type OpenOptions, type OpenPage } from "./fixture";
 import { toasts } from "./libraryPage";
 
 const signedIn = {
