@@ -21,8 +21,12 @@ if(BRINDMOOR_SANITIZE)
   # built without type information, and its memory probe needs a free descriptor, so the
   # tests that use up every descriptor could not run. AddressSanitizer still catches
   # calls through freed or foreign objects.
-  target_compile_options(brindmoor_options INTERFACE
-    -fsanitize=address,undefined -fno-sanitize=vptr -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  # The undefined-behaviour checks are for the program's code: test code (marked by
+  # brindmoor_add_sanitizer_defaults) is built with AddressSanitizer alone, as the checks
+  # would add about 40% to the build of every test file for little more than GoogleTest.
+  set(ub_checks -fsanitize=undefined -fno-sanitize=vptr -fno-sanitize-recover=undefined)
+  target_compile_options(brindmoor_options INTERFACE -fsanitize=address -fno-omit-frame-pointer
+    "$<$<NOT:$<BOOL:$<TARGET_PROPERTY:BRINDMOOR_TEST_CODE>>>:${ub_checks}>")
   target_link_options(brindmoor_options INTERFACE -fsanitize=address,undefined)
 endif()
 
@@ -92,8 +96,20 @@ function(brindmoor_targets_below dir out)
   set(${out} ${targets} PARENT_SCOPE)
 endfunction()
 
-# In the sanitized build every program carries the sanitizers' run-time defaults.
-# Call once, after every target is defined.
+# Whether a target links GoogleTest: a test program, or code built only for one.
+function(brindmoor_links_gtest target out)
+  get_target_property(links ${target} LINK_LIBRARIES)
+  set(${out} FALSE PARENT_SCOPE)
+  foreach(link IN LISTS links)
+    if(link MATCHES "^GTest::")
+      set(${out} TRUE PARENT_SCOPE)
+    endif()
+  endforeach()
+endfunction()
+
+# In the sanitized build every program carries the sanitizers' run-time defaults, and
+# test code is marked, to be built without the undefined-behaviour checks.
+# Call once, after every target is defined (the shared precompiled headers included).
 function(brindmoor_add_sanitizer_defaults)
   if(NOT BRINDMOOR_SANITIZE)
     return()
@@ -106,6 +122,12 @@ function(brindmoor_add_sanitizer_defaults)
     get_target_property(type ${target} TYPE)
     if(type STREQUAL "EXECUTABLE")
       target_sources(${target} PRIVATE $<TARGET_OBJECTS:brindmoor_sanitizer_defaults>)
+    endif()
+    if(type MATCHES "^(STATIC_LIBRARY|OBJECT_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|EXECUTABLE)$")
+      brindmoor_links_gtest(${target} is_test)
+      if(is_test)
+        set_property(TARGET ${target} PROPERTY BRINDMOOR_TEST_CODE ON)
+      endif()
     endif()
   endforeach()
 endfunction()
