@@ -66,8 +66,13 @@ class XInput:
 
     def box(self, css, text=None):
         """The element's viewport box, once it is on screen."""
-        return wait_until(f"{css} {text or ''} on screen", lambda: self.driver.run(BOX_SCRIPT, css, text),
-                          lambda box: box is not None)
+        try:
+            return wait_until(f"{css} {text or ''} on screen", lambda: self.driver.run(BOX_SCRIPT, css, text),
+                              lambda box: box is not None)
+        except AssertionError as missing:
+            # What the page shows instead tells a slow page from a wrong one.
+            shown = self.driver.run("return document.body.innerText.slice(0, 2000);")
+            raise AssertionError(f"{missing}; the page shows:\n{shown}") from None
 
     def point(self, css, text=None, at=(0.5, 0.5)):
         """The viewport position at the fractions `at` of the element's box."""
