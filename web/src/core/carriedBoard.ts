@@ -50,7 +50,7 @@ const sameEffect = (a: Effect, b: Effect) =>
   a.params.every((param, i) => param.index === b.params[i].index && param.value === b.params[i].value);
 
 /** The same tone as the amp reported it: name, meta id and every slot exactly. */
-export const sameTone = (a: DurudTonePayload, b: DurudTonePayload) =>
+const sameTone = (a: DurudTonePayload, b: DurudTonePayload) =>
   a.meta.name === b.meta.name &&
   a.meta.id === b.meta.id &&
   a.sigpath.length === b.sigpath.length &&
