@@ -8,7 +8,7 @@ namespace brindmoor::app {
 void report_amp_state_to_each_page(WebKitWebView* view,
                                    const std::shared_ptr<durud::SessionHandle>& session) {
     shell::follow_page_loads(view, [session = std::weak_ptr(session)](shell::PageLoad load) {
-        if (load != shell::PageLoad::finished) return;
+        if (load != shell::PageLoad::committed) return;
         if (auto live = session.lock()) live->send(durud::command::ReportState{});
     });
 }

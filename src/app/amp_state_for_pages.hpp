@@ -1,8 +1,9 @@
 #pragma once
 
-// A page starts with an empty picture of the amp and hears only the amp events
-// published after it listens, while the session keeps its link across reloads.
-// So every page that finishes loading is told the link's state as it stands.
+// A page starts with an empty picture of the amp, while the session keeps its link
+// across reloads. So every page is told the link's state as it stands as soon as it
+// has replaced the page before it; events that reach a page before its scripts
+// listen wait for them in the page.
 
 #include <webkit/webkit.h>
 

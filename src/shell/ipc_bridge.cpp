@@ -1,6 +1,7 @@
 #include "shell/ipc_bridge.hpp"
 
 #include "durud/diag/diag.hpp"
+#include "json/text_reader.hpp"
 #include "shell/gobject_ref.hpp"
 #include "shell/main_thread.hpp"
 
@@ -34,28 +35,29 @@ void set_property(JSCValue* object, const char* name, JSCValue* value) {
 }
 
 // Builds the answer in `context`, which must be WebKit's current one (see
-// ReplyContext), and sends it.
+// ReplyContext), and sends it. A result goes as its JSON text, which the page
+// parses: a value built here would be walked node by node on this thread, and
+// again by WebKit to hand it to the page.
 void send(JSCContext* context, const PendingReply& pending) {
     GObjectRef<JSCValue> answer(jsc_value_new_object(context, nullptr, nullptr));
-    std::optional<std::string> error;
     if (pending.result) {
-        GObjectRef<JSCValue> value(jsc_value_new_from_json(context, pending.result->c_str()));
-        if (jsc_context_get_exception(context) != nullptr || !value) {
-            jsc_context_clear_exception(context);
-            diag::diag_log("app", "command " + pending.command + " answered text that is not JSON", false);
-            error = "The command " + pending.command + " failed unexpectedly.";
-        } else {
-            set_property(answer.get(), "ok", jsc_value_new_boolean(context, TRUE));
-            jsc_value_object_set_property(answer.get(), "value", value.get());
-        }
+        set_property(answer.get(), "ok", jsc_value_new_boolean(context, TRUE));
+        set_property(answer.get(), "json", jsc_value_new_string(context, pending.result->c_str()));
     } else {
-        error = pending.result.error();
-    }
-    if (error) {
         set_property(answer.get(), "ok", jsc_value_new_boolean(context, FALSE));
-        set_property(answer.get(), "error", jsc_value_new_string(context, error->c_str()));
+        set_property(answer.get(), "error", jsc_value_new_string(context, pending.result.error().c_str()));
     }
     webkit_script_message_reply_return_value(pending.reply, answer.get());
+}
+
+// A result that is not one JSON text fails as the command's own fault. Checked where
+// the result comes from, so that the main thread only passes the text on.
+CommandResult checked_json(const std::string& command, CommandResult result) {
+    if (!result) return result;
+    json::TextReader reader{std::string_view(*result)};
+    if (reader.skip_value() && reader.finish()) return result;
+    diag::diag_log("app", "command " + command + " answered text that is not JSON", false);
+    return std::unexpected("The command " + command + " failed unexpectedly.");
 }
 
 // Hands an answer from any thread to the main thread, where it is sent in WebKit's
@@ -133,7 +135,7 @@ void IpcBridge::handle(JSCValue* message, WebKitScriptMessageReply* reply) {
     }
     if (const auto shell_command = shell_commands_.find(pending->command);
         shell_command != shell_commands_.end()) {
-        pending->result = shell_command->second(ShellCall{args.get(), window_});
+        pending->result = checked_json(pending->command, shell_command->second(ShellCall{args.get(), window_}));
         send(context, *pending);
         return;
     }
@@ -146,7 +148,7 @@ void IpcBridge::handle(JSCValue* message, WebKitScriptMessageReply* reply) {
     const bool known =
         registry_.dispatch(pending->command, std::move(*args_json),
                            [contexts = std::weak_ptr(reply_context_), pending](CommandResult result) mutable {
-                               pending->result = std::move(result);
+                               pending->result = checked_json(pending->command, std::move(result));
                                send_on_main_thread(std::move(contexts), std::move(pending));
                            });
     if (!known) {

@@ -1,7 +1,8 @@
 #pragma once
 
 // Page → core calls. The page posts {cmd, args} to the "brindmoor" message
-// handler and gets a promise of {ok: true, value} or {ok: false, error}. Every
+// handler and gets a promise of {ok: true, json} (the result's JSON text) or
+// {ok: false, error}. Every
 // call passes the permission gate first; shell commands answer on the main
 // thread, application commands are handed to the runtime and answered from
 // there, so the main thread never waits on core work.

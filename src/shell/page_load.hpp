@@ -9,7 +9,7 @@ namespace brindmoor::shell {
 enum class PageLoad {
     started,    // a new page is on its way; the page before it still runs
     committed,  // the new page replaced the one before it, which hears nothing any more
-    finished,   // the load ended; when it committed, the new page's scripts have run
+    finished,   // the load ended; the new page's scripts may not have run yet
     gone,       // the process that ran the page ended: nothing listens until a new page loads
 };
 

@@ -12,7 +12,6 @@ void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer reaction) {
     const auto& react = **static_cast<SharedReaction*>(reaction);
     if (event == WEBKIT_LOAD_STARTED) react(PageLoad::started);
     if (event == WEBKIT_LOAD_COMMITTED) react(PageLoad::committed);
-    // A page's deferred and module scripts run before its load ends.
     if (event == WEBKIT_LOAD_FINISHED) react(PageLoad::finished);
 }
 

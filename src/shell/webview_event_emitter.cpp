@@ -20,8 +20,12 @@ struct WebViewEventEmitter::Target {
 
 namespace {
 
+// A page that has not run its scripts yet (WebKit may report its load as finished
+// before that) keeps the event in the document; the page's bridge takes them, in
+// order, once it listens.
 constexpr const char* kDispatchScript =
-    "if (typeof window.__brindmoorEvent === 'function') window.__brindmoorEvent(name, payload);";
+    "if (typeof window.__brindmoorEvent === 'function') window.__brindmoorEvent(name, payload);"
+    "else (window.__brindmoorHeldEvents ||= []).push([name, payload]);";
 
 struct Delivery {
     std::shared_ptr<WebViewEventEmitter::Target> target;

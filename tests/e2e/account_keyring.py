@@ -45,8 +45,7 @@ def invoke(driver, command, args=None):
         ".then(done, (failure) => done({ thrown: String(failure) }));",
         command, args or {})
     assert isinstance(answer, dict) and answer.get("ok") is True, f"{command} answered {answer}"
-    value = answer["value"]
-    return json.loads(value) if isinstance(value, str) else value
+    return json.loads(answer["json"])
 
 
 def wait_until(description, read, done):

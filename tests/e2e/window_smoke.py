@@ -114,7 +114,7 @@ def check_window(driver, screenshot):
         ".then(done, (failure) => done({ thrown: String(failure) }));")
     assert isinstance(answer, dict) and isinstance(answer.get("ok"), bool), f"library_status was not answered: {answer}"
     if answer["ok"]:
-        assert "tones" in answer["value"], f"library_status answered {answer}"
+        assert "tones" in json.loads(answer["json"]), f"library_status answered {answer}"
     print("library_status answered:", json.dumps(answer)[:200])
 
     check_resize_event(driver)

@@ -5,13 +5,14 @@
 #include "adapters/web_server/front_end_assets.hpp"
 #include "durud/diag/diag.hpp"
 #include "shell/opener_scope.hpp"
+#include "shell/page_loads.hpp"
 #include "shell/program_plugins.hpp"
 
 namespace brindmoor::shell {
 
 std::string post(const std::string& command, const std::string& args_js) {
     return "const reply = await window.webkit.messageHandlers.brindmoor.postMessage({ cmd: '" + command +
-           "', args: " + args_js + " }); return [reply.ok, reply.ok ? reply.value : reply.error];";
+           "', args: " + args_js + " }); return [reply.ok, reply.ok ? JSON.parse(reply.json) : reply.error];";
 }
 
 bool logged(const std::string& message) {
@@ -65,6 +66,7 @@ void WindowTest::run_window(const WindowSettings& settings, std::vector<PageStep
                                     window_ = *window;
                                     g_signal_connect(window_->view(), "load-changed",
                                                      G_CALLBACK(&WindowTest::on_load), this);
+                                    if (on_page_load) follow_page_loads(window_->view(), on_page_load);
                                     guard_ = g_timeout_add_seconds(60, &WindowTest::on_guard, this);
                                     return {};
                                 },

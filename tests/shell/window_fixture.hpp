@@ -14,6 +14,7 @@
 #include "adapters/web_server/front_end_server.hpp"
 #include "runtime/runtime.hpp"
 #include "shell/desktop_app.hpp"
+#include "shell/page_load.hpp"
 
 namespace brindmoor::shell {
 
@@ -45,6 +46,8 @@ class WindowTest : public testing::Test {
     std::vector<std::string> opened_urls;
     // Every load the window started, by URL in order.
     std::vector<std::string> started_loads;
+    // Called at each step of each page load, from the window's first load on.
+    std::function<void(PageLoad)> on_page_load;
 
     void SetUp() override;
 

@@ -9,6 +9,7 @@
 
 #include "durud/diag/diag.hpp"
 #include "durud/diag/line_format.hpp"
+#include "shell/late_script_page.hpp"
 #include "shell/reply_context.hpp"
 #include "shell/window_fixture.hpp"
 
@@ -148,9 +149,13 @@ TEST_F(WindowTest, RefusedCallsWithHugeNamesLeaveOnlyCappedLogLines) {
     EXPECT_LT(log.size() - before, 6 * (longest_line + 1));
 }
 
-TEST_F(WindowTest, AnswersThatComeLongAfterTheirCallsReachThePageWhole) {
+TEST_F(WindowTest, AnswersPastTheTrustedTimeWaitForAProbeAndReachThePageWhole) {
     // Past the time the bridge trusts WebKit's script context to be the one of the last
     // message, each answer waits for a probe of the page; the calls answered meanwhile too.
+    // WebKit drops that context only after 10 s without use, which this test stays
+    // inside: answers built in a dropped context are guarded by the slow-catalogue test
+    // of the real program (tests/e2e/browse_slow_catalogue.py), which waits past WebKit's
+    // release in a sanitized build that sees WebKit's memory.
     commands.add("library_status", [](std::string) -> asio::awaitable<CommandResult> {
         asio::steady_timer late(co_await asio::this_coro::executor,
                                 kReplyContextTrusted + std::chrono::seconds(1));
@@ -164,12 +169,38 @@ TEST_F(WindowTest, AnswersThatComeLongAfterTheirCallsReachThePageWhole) {
                     const bridge = window.webkit.messageHandlers.brindmoor;
                     const call = async (cmd) => {
                       const reply = await bridge.postMessage({ cmd, args: {} });
-                      return [reply.ok, reply.value];
+                      return [reply.ok, JSON.parse(reply.json)];
                     };
                     const late = [call('library_status'), call('library_status')];
                     const quick = await call('pg_status');
                     return [...await Promise.all(late), quick];)JS",
                  R"([[true,{"late":["answer",1]}],[true,{"late":["answer",1]}],[true,2]])"}});
+}
+
+TEST_F(WindowTest, EventsThatReachAPageBeforeItsScriptsListenAreHeardOnceInOrder) {
+    // The page's script loads only once the shell has kept both events in the document.
+    const LateScriptPage late_page(2);
+    auto started = adapters::FrontEndServer::start(late_page.resolver(), 0);
+    ASSERT_TRUE(started.has_value()) << started.error();
+    server = std::move(*started);
+    page_url = "http://localhost:" + std::to_string(server->port()) + "/index.html";
+    on_page_load = [this](PageLoad load) {
+        if (load != PageLoad::committed) return;
+        app().events().emit("durud:connection-phase", R"("scanning")");
+        app().events().emit("durud:device-discovered", R"({"id":"AA:01","displayName":"Durud 40","rssi":-60})");
+    };
+    run_window(window_settings(),
+               {{"the Durud view shows the scan and its amp once", R"JS(
+                    const shown = async (find) => {
+                      while (find().length === 0) await new Promise((resolve) => setTimeout(resolve, 10));
+                      return find();
+                    };
+                    const durud = await shown(() => document.querySelectorAll('[data-slot=sidebar-menu-button][data-view=amp]'));
+                    durud[0].click();
+                    const amps = await shown(() => document.querySelectorAll('[data-slot=scanning-card] > button:not([data-slot=button])'));
+                    return [[...amps].map((amp) => amp.innerText.includes('Durud 40')), window.__brindmoorHeldEvents];)JS",
+                 "[[true],null]"}});
+    server.reset();  // before the page's files go
 }
 
 }  // namespace

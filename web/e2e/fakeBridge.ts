@@ -37,9 +37,9 @@ export function installFakeBridge(config: FakeBridgeConfig) {
   }
   if (!config.withBridge) return;
 
-  type Reply = { ok: true; value: unknown } | { ok: false; error: string };
+  type Reply = { ok: true; json: string } | { ok: false; error: string };
   const reply = (answer: FakeAnswer): Reply =>
-    "error" in answer ? { ok: false, error: answer.error } : { ok: true, value: "value" in answer ? answer.value : null };
+    "error" in answer ? { ok: false, error: answer.error } : { ok: true, json: JSON.stringify("value" in answer ? answer.value : null) };
   const held = new Map<string, ((reply: Reply) => void)[]>();
   const fallback = (cmd: string): FakeAnswer =>
     cmd === "plugin:window|is_maximized" ? { value: false } : cmd.startsWith("plugin:") || cmd === "ui_log" ? { value: null } : { error: `Command ${cmd} not found.` };

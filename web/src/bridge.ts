@@ -1,7 +1,8 @@
 // The page's only way to reach the core: named commands with JSON arguments,
 // answered with a JSON result or an error text, and named events with a JSON
 // payload. The shell installs a message handler called "brindmoor" that
-// answers each posted call with { ok: true, value } or { ok: false, error }.
+// answers each posted call with { ok: true, json } (the result as JSON text,
+// which costs the page one parse however large it is) or { ok: false, error }.
 
 export type JsonValue =
   | null
@@ -11,7 +12,9 @@ export type JsonValue =
   | JsonValue[]
   | { [key: string]: JsonValue };
 
-type CallReply = { ok: true; value: unknown } | { ok: false; error: string };
+type HeldEvent = [name: string, payloadJson: string];
+
+type CallReply = { ok: true; json: string } | { ok: false; error: string };
 
 interface MessageHandler {
   postMessage(message: { cmd: string; args: Record<string, unknown> }): Promise<CallReply>;
@@ -21,6 +24,8 @@ declare global {
   interface Window {
     webkit?: { messageHandlers?: Record<string, MessageHandler | undefined> };
     __brindmoorEvent?: (name: string, payloadJson: string) => void;
+    /** Events that reached the page before its scripts ran, kept there by the shell. */
+    __brindmoorHeldEvents?: HeldEvent[];
   }
 }
 
@@ -44,7 +49,7 @@ export async function invoke<T = unknown>(cmd: string, args: Record<string, unkn
   if (!handler) throw NO_SHELL;
   const reply = await handler.postMessage({ cmd, args });
   markFirstAnswer();
-  if (reply.ok) return reply.value as T;
+  if (reply.ok) return JSON.parse(reply.json) as T;
   throw reply.error;
 }
 
@@ -72,7 +77,18 @@ function dispatch(name: string, payloadJson: string): void {
   }
 }
 
-window.__brindmoorEvent = dispatch;
+// The page's modules subscribe while its script runs. Events that came before
+// that (kept by the document) or while it runs wait, and are delivered in order
+// once all of it has run: the first microtask after it.
+const waiting: HeldEvent[] = window.__brindmoorHeldEvents ?? [];
+delete window.__brindmoorHeldEvents;
+window.__brindmoorEvent = (name, payloadJson) => {
+  waiting.push([name, payloadJson]);
+};
+queueMicrotask(() => {
+  window.__brindmoorEvent = dispatch;
+  for (const [name, payloadJson] of waiting.splice(0)) dispatch(name, payloadJson);
+});
 
 /**
  * Subscribes to a core event. Resolves once the subscription is in place with

@@ -16,7 +16,8 @@ export function installFakeShell(answers: Record<string, Answer | Promise<Answer
       brindmoor: {
         postMessage: async (message) => {
           calls.push(message);
-          return (await answers[message.cmd]) ?? { ok: false, error: `Unknown command ${message.cmd}.` };
+          const answer = (await answers[message.cmd]) ?? { ok: false, error: `Unknown command ${message.cmd}.` };
+          return answer.ok ? { ok: true, json: JSON.stringify(answer.value) } : answer;
         },
       },
     },

@@ -4,10 +4,10 @@
 
 namespace brindmoor::adapters::testing {
 
-std::vector<std::uint8_t> brotli_encode(std::string_view bytes) {
+std::vector<std::uint8_t> brotli_encode(std::string_view bytes, int quality) {
     std::vector<std::uint8_t> out(BrotliEncoderMaxCompressedSize(bytes.size()) + 16);
     std::size_t size = out.size();
-    BrotliEncoderCompress(BROTLI_DEFAULT_QUALITY, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC, bytes.size(),
+    BrotliEncoderCompress(quality, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC, bytes.size(),
                           reinterpret_cast<const std::uint8_t*>(bytes.data()), &size, out.data());
     out.resize(size);
     return out;

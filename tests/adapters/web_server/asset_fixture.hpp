@@ -12,7 +12,8 @@
 
 namespace brindmoor::adapters::testing {
 
-std::vector<std::uint8_t> brotli_encode(std::string_view bytes);
+// Quality 0 (fastest) to 11 (smallest, the default).
+std::vector<std::uint8_t> brotli_encode(std::string_view bytes, int quality = 11);
 
 inline constexpr std::string_view kPage =
     "<!DOCTYPE html><html lang=\"en\"><head><title>Brindmoor</title>"

@@ -37,7 +37,7 @@ const std::string kUnawaitedParameterCalls = R"JS(
                                       args: { dspId: 'fx' + i, index: i % 8, value: i / 4 } }));
   }
   const answered = await Promise.all(replies);
-  return answered.filter((reply) => reply.ok && reply.value === null).length;)JS";
+  return answered.filter((reply) => reply.ok && reply.json === 'null').length;)JS";
 
 class PageCalls : public shell::WindowTest {
   protected:
@@ -117,15 +117,15 @@ TEST_F(PageCalls, ASaveInProgressLeavesTheMainLoopRunningAndAddRecentWaitsForIt)
              "window.__recent = bridge.postMessage({ cmd: 'library_add_recent', "
              "args: { tone: { name: 'Played', payload: " + tone + ", cloudToneId: null } } });"
              "const next = await bridge.postMessage({ cmd: 'debug_controls_available', args: {} });"
-             "return next.value;",
+             "return JSON.parse(next.json);",
              "false"},
             {"add_recent answers once a main-loop timeout lets the save go",
              "const recent = await window.__recent; const saved = await window.__save;"
-             "return [recent.ok, recent.value, saved.ok, saved.value.name];",
+             "return [recent.ok, JSON.parse(recent.json), saved.ok, JSON.parse(saved.json).name];",
              R"([true,null,true,"Warm"])", [&] { g_timeout_add(50, &HeldSaveProbe::on_timeout, &probe); }},
             {"the recent tone is in the library",
              "const status = await window.webkit.messageHandlers.brindmoor.postMessage({ cmd: 'library_status', "
-             "args: {} }); return status.value.recents.map((recent) => recent.name);",
+             "args: {} }); return JSON.parse(status.json).recents.map((recent) => recent.name);",
              R"(["Played"])"},
         });
     EXPECT_FALSE(store->outwaited()) << "the main loop stalled while the save was held";

@@ -45,7 +45,7 @@ const char* const kRecordEvents = R"JS(
 
 std::string call(const std::string& command, const std::string& args_js) {
     return "const reply = await window.webkit.messageHandlers.brindmoor.postMessage({ cmd: '" + command +
-           "', args: " + args_js + " }); return [reply.ok, reply.ok ? reply.value : reply.error];";
+           "', args: " + args_js + " }); return [reply.ok, reply.ok ? JSON.parse(reply.json) : reply.error];";
 }
 
 std::string heard(const std::string& name, const std::string& test, const std::string& pick) {

@@ -48,11 +48,12 @@ std::string save_and_hear_the_status(const std::string& tone) {
       const reply = await window.webkit.messageHandlers.brindmoor.postMessage(
           { cmd: 'library_save_tone', args: { name: 'Kept', payload: )JS" +
            tone + R"JS(, sourceMetaId: '' } });
-      const holds = (status) => status.tones.some((saved) => saved.id === reply.value.id);
+      const saved = JSON.parse(reply.json);
+      const holds = (status) => status.tones.some((tone) => tone.id === saved.id);
       while (!window.__heard.some((event) => event.name === 'library:status' && holds(event.payload))) {
         await new Promise((resolve) => setTimeout(resolve, 10));
       }
-      return [reply.ok, reply.value.name, true];)JS";
+      return [reply.ok, saved.name, true];)JS";
 }
 
 TEST_F(ProgramFixture, ThePageScansConnectsSendsAToneAndSavesOne) {
