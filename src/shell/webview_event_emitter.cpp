@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "shell/main_thread.hpp"
+#include "shell/page_call.hpp"
 
 namespace brindmoor::shell {
 
@@ -47,9 +48,7 @@ void deliver(const Delivery& delivery) {
         g_variant_dict_init(&arguments, nullptr);
         g_variant_dict_insert(&arguments, "name", "s", delivery.event.c_str());
         g_variant_dict_insert(&arguments, "payload", "s", delivery.payload_json.c_str());
-        webkit_web_view_call_async_javascript_function(view, kDispatchScript, -1,
-                                                       g_variant_dict_end(&arguments), nullptr, nullptr,
-                                                       nullptr, nullptr, nullptr);
+        call_in_page(view, kDispatchScript, g_variant_dict_end(&arguments));
     }
     g_object_unref(view);
 }

@@ -10,6 +10,7 @@
 #include "durud/diag/diag.hpp"
 #include "durud/diag/line_format.hpp"
 #include "shell/late_script_page.hpp"
+#include "shell/page_call.hpp"
 #include "shell/reply_context.hpp"
 #include "shell/window_fixture.hpp"
 
@@ -175,6 +176,38 @@ TEST_F(WindowTest, AnswersPastTheTrustedTimeWaitForAProbeAndReachThePageWhole) {
                     const quick = await call('pg_status');
                     return [...await Promise.all(late), quick];)JS",
                  R"([[true,{"late":["answer",1]}],[true,{"late":["answer",1]}],[true,2]])"}});
+}
+
+TEST_F(WindowTest, ArgumentsOfCallsIntoThePageAreReleasedOnceTaken) {
+    // Events carry whole library statuses: a kept argument dictionary keeps one per event.
+    // The dictionary's own bytes (its values are copied into them) tell when it is freed.
+    struct Bytes {
+        gpointer data = nullptr;
+        bool released = false;
+    } bytes;
+    const auto call_with_payload = [&] {
+        GVariantDict built;
+        g_variant_dict_init(&built, nullptr);
+        g_variant_dict_insert(&built, "payload", "s", "[1,2,3]");
+        GVariant* serialised = g_variant_ref_sink(g_variant_dict_end(&built));
+        const gsize size = g_variant_get_size(serialised);
+        bytes.data = g_memdup2(g_variant_get_data(serialised), size);
+        g_variant_unref(serialised);
+        GBytes* held = g_bytes_new_with_free_func(
+            bytes.data, size,
+            [](gpointer owner) {
+                auto& freed = *static_cast<Bytes*>(owner);
+                g_free(freed.data);
+                freed.released = true;
+            },
+            &bytes);
+        GVariant* arguments = g_variant_new_from_bytes(G_VARIANT_TYPE_VARDICT, held, TRUE);
+        g_bytes_unref(held);
+        call_in_page(window().view(), "window.__called = payload;", arguments);
+    };
+    run_window(window_settings(), {{"a call with an argument", "return 0;", "0", call_with_payload,
+                                    [&] { return bytes.released; }},
+                                   {"the call ran", "return window.__called;", R"("[1,2,3]")"}});
 }
 
 TEST_F(WindowTest, EventsThatReachAPageBeforeItsScriptsListenAreHeardOnceInOrder) {
