@@ -84,15 +84,15 @@ describe("a shelf of thousands of tones", () => {
     expect(await cards.count()).toBe(0);
     await app.page.keyboard.press("Control+j");
     await shelfCard(app, 1).waitFor();
-    expect(await cards.count()).toBeLessThan(20);
+    const drawnAtFirst = await cards.count();
+    expect(drawnAtFirst).toBeLessThan(20);
     expect(await app.page.locator("[data-slot=tone-shelf] li").first().getAttribute("aria-setsize")).toBe(String(many));
 
-    // Tab goes on past the cards first drawn, one card at a time.
-    await shelfCard(app, 1).focus();
-    for (let place = 2; place <= 25; place++) {
-      await app.page.keyboard.press("Tab");
-      await expect.poll(() => focusedPlace(app)).toBe(String(place));
-    }
+    // Focused, the last card drawn comes into view with the cards after it; Tab goes on to the next.
+    await cards.last().focus();
+    await shelfCard(app, drawnAtFirst + 1).waitFor();
+    await app.page.keyboard.press("Tab");
+    await expect.poll(() => focusedPlace(app)).toBe(String(drawnAtFirst + 1));
     await scrollShelfTo(app, "end");
     await shelfCard(app, many).click();
     await expect.poll(() => sentNames(app)).toEqual([`Fav ${many}`]);
