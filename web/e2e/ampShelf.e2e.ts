@@ -1,6 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { argsOf, library, navItem, openBoard, tonePayload, userTone, withSlot } from "./ampFixture";
-import type { OpenPage } from "./fixture";
+import { countDrawnElements } from "./drawnElements";
+import type { OpenOptions, OpenPage } from "./fixture";
 import { wordLayouts } from "./wordLayout";
 
 const favourites = (count: number) => Array.from({ length: count }, (_, n) => userTone(`u${n + 1}`, `Fav ${n + 1}`));
@@ -8,6 +9,17 @@ const withTones = (count: number) => ({ answers: { library_status: { value: libr
 const sentNames = async (app: OpenPage) => (await argsOf(app, "durud_send_tone")).map((args) => args.name);
 const masterSends = async (app: OpenPage) =>
   (await argsOf(app, "durud_send_parameter")).filter((args) => args.dspId === "Twin" && args.index === 4).map((args) => args.value);
+
+const shelfCard = (app: OpenPage, place: number) => app.page.locator(`[data-slot=tone-shelf] li[aria-posinset="${place}"] [data-slot=shelf-card]`);
+
+/** Scrolls the shelf's row until the card at the place (from 1) is in view, or to the end. */
+async function scrollShelfTo(app: OpenPage, place: number | "end") {
+  await app.page.locator("[data-slot=tone-shelf] ul").evaluate((row, at) => {
+    const scroller = row.parentElement!;
+    scroller.scrollLeft = at === "end" ? scroller.scrollWidth : (at - 1) * 220;
+  }, place);
+  if (place !== "end") await shelfCard(app, place).waitFor();
+}
 
 /** Moves a range input the way a drag does: one input event per value, in one task. */
 const slide = (app: OpenPage, values: number[]) =>
@@ -33,12 +45,11 @@ describe("tone shelf", () => {
   it("gives key caps to the first nine cards only and marks the board's tone", async () => {
     const app = await openBoard(undefined, withTones(10));
     await app.page.keyboard.press("Control+j");
-    const cards = app.page.locator("[data-slot=shelf-card]");
-    await expect.poll(() => cards.count()).toBe(10);
-    expect(await cards.nth(8).locator("kbd").allInnerTexts()).toEqual(["Ctrl", "9"]);
-    expect(await cards.nth(9).locator("kbd").count()).toBe(0);
-    await cards.nth(1).click();
-    await expect.poll(() => cards.nth(1).getAttribute("data-current")).toBe("true");
+    await shelfCard(app, 2).click();
+    await expect.poll(() => shelfCard(app, 2).getAttribute("data-current")).toBe("true");
+    await scrollShelfTo(app, 10);
+    expect(await shelfCard(app, 9).locator("kbd").allInnerTexts()).toEqual(["Ctrl", "9"]);
+    expect(await shelfCard(app, 10).locator("kbd").count()).toBe(0);
     await app.screenshot("amp-shelf-open-light");
   });
 
@@ -56,6 +67,77 @@ describe("tone shelf", () => {
   });
 });
 
+describe("a shelf of thousands of tones", () => {
+  const many = 3000;
+  // The library arrives once the Durud view is open: the Library view, current at start, does not draw it.
+  async function openBoardWithMany(options: OpenOptions = {}) {
+    const app = await openBoard(undefined, options);
+    await app.emit("library:status", library({ tones: favourites(many) }));
+    await expect.poll(() => app.page.locator("[data-slot=shelf-count]").innerText()).toBe(String(many));
+    return app;
+  }
+  const focusedPlace = (app: OpenPage) => app.page.evaluate(() => document.activeElement?.closest("li")?.getAttribute("aria-posinset"));
+
+  it("draws no card while collapsed and a bounded row when open, and every card can be reached", async () => {
+    const app = await openBoardWithMany();
+    const cards = app.page.locator("[data-slot=shelf-card]");
+    expect(await cards.count()).toBe(0);
+    await app.page.keyboard.press("Control+j");
+    await shelfCard(app, 1).waitFor();
+    const drawnAtFirst = await cards.count();
+    expect(drawnAtFirst).toBeLessThan(20);
+    expect(await app.page.locator("[data-slot=tone-shelf] li").first().getAttribute("aria-setsize")).toBe(String(many));
+
+    // Focused, the last card drawn comes into view with the cards after it; Tab goes on to the next.
+    await cards.last().focus();
+    await shelfCard(app, drawnAtFirst + 1).waitFor();
+    await app.page.keyboard.press("Tab");
+    await expect.poll(() => focusedPlace(app)).toBe(String(drawnAtFirst + 1));
+    await scrollShelfTo(app, "end");
+    await shelfCard(app, many).click();
+    await expect.poll(() => sentNames(app)).toEqual([`Fav ${many}`]);
+    expect(await cards.count()).toBeLessThan(20);
+  });
+
+  it("a knob step redraws no part of the shelf; playing a tone redraws only the card it marks", async () => {
+    const app = await openBoardWithMany({ beforePage: countDrawnElements });
+    const drawn = () => app.page.evaluate(() => ({ shelf: window.__drawnCount!("tone-shelf"), cards: window.__drawnCount!("shelf-card") }));
+    await app.page.keyboard.press("Control+j");
+    await shelfCard(app, 3).waitFor();
+    const gain = app.page.getByRole("slider", { name: "Gain" });
+    await gain.focus();
+    const before = await drawn();
+    await app.page.keyboard.press("ArrowUp");
+    await expect.poll(() => argsOf(app, "durud_send_parameter")).toHaveLength(1);
+    expect(await drawn()).toEqual(before);
+
+    await gain.blur();
+    await app.page.keyboard.press("Control+3");
+    await expect.poll(() => shelfCard(app, 3).getAttribute("data-current")).toBe("true");
+    expect(await drawn()).toEqual({ shelf: before.shelf + 1, cards: before.cards + 1 });
+  });
+
+  it("keeps its source and its place across a view switch, and comes back collapsed", async () => {
+    const categories = [{ id: "c1", name: "Blues", iconName: "guitars", colorKey: "blue", createdAt: 1 }];
+    const tones = Array.from({ length: 40 }, (_, n) => userTone(`b${n + 1}`, `Blues ${n + 1}`, { isFavorited: false, categoryId: "c1" }));
+    const app = await openBoard(undefined, { answers: { library_status: { value: library({ tones, categories }) } } });
+    await app.page.keyboard.press("Control+j");
+    await app.page.getByRole("button", { name: "Favorites" }).click();
+    await app.page.getByRole("menuitem", { name: "Blues" }).click();
+    await shelfCard(app, 1).waitFor();
+    await scrollShelfTo(app, "end");
+    await shelfCard(app, 40).waitFor();
+
+    await navItem(app, "library").click();
+    await navItem(app, "amp").click();
+    await app.page.getByRole("button", { name: "Expand tone shelf" }).first().waitFor();
+    expect(await app.page.locator("[data-slot=shelf-count]").innerText()).toBe("40");
+    await app.page.keyboard.press("Control+j");
+    await shelfCard(app, 40).waitFor();
+    expect(await shelfCard(app, 1).count()).toBe(0);
+  });
+});
+
 describe("tone shelf names", () => {
   // Thirteen liked ToneHarbor tones, imported: their names differ only at the end.
   const harbor = Array.from({ length: 13 }, (_, n) => userTone(`h${n + 1}`, `Harbor Tone ${n + 1}`, { cloudId: `cloud-${n + 1}` }));
@@ -65,17 +147,24 @@ describe("tone shelf names", () => {
     await app.page.clock.resume();
     await app.page.keyboard.press("Control+j");
     const cards = app.page.locator("[data-slot=shelf-card]");
-    await expect.poll(() => cards.count()).toBe(harbor.length);
     await expect.poll(() => app.page.locator("[data-slot=shelf-body]").evaluate((body) => body.clientHeight)).toBeGreaterThan(72);
-    const words = await wordLayouts(cards);
-    expect(words.map((card) => card.filter((word) => word.cut || word.lines !== 1))).toEqual(harbor.map(() => []));
+    // The cards in the page from the start of the row, and then from its end: all of them, by their place.
+    const brokenWords = async () => {
+      const places = await cards.evaluateAll((all) => all.map((card) => card.closest("li")!.getAttribute("aria-posinset")));
+      const words = await wordLayouts(cards);
+      return Object.fromEntries(places.map((place, index) => [place, words[index]!.filter((word) => word.cut || word.lines !== 1)]));
+    };
+    const atStart = await brokenWords();
     await app.screenshot(`amp-shelf-names-${width}`);
+    await scrollShelfTo(app, "end");
+    await shelfCard(app, harbor.length).waitFor();
+    expect({ ...atStart, ...(await brokenWords()) }).toEqual(Object.fromEntries(harbor.map((_, index) => [String(index + 1), []])));
 
     const tooltip = app.page.locator("[data-slot=tooltip-content]:not([data-state=closed])");
-    await cards.nth(9).hover();
+    await shelfCard(app, 10).hover();
     await expect.poll(() => tooltip.textContent()).toBe("Harbor Tone 10");
     await app.page.mouse.move(0, 0);
-    await cards.nth(10).focus();
+    await shelfCard(app, 11).focus();
     await expect.poll(() => tooltip.textContent()).toBe("Harbor Tone 11");
   });
 });

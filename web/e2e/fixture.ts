@@ -20,6 +20,8 @@ export interface OpenOptions {
   colorScheme?: "light" | "dark";
   /** Leaves the welcome flag unset, so that the welcome dialog opens. */
   firstRun?: boolean;
+  /** A script run in the page before its own scripts, as a test's probe. */
+  beforePage?: () => void;
 }
 
 export interface OpenPage {
@@ -62,6 +64,7 @@ export async function openPage(options: OpenOptions = {}): Promise<OpenPage> {
   page.on("console", (message) => message.type() === "error" && errors.push(message.text()));
   page.on("pageerror", (error) => errors.push(error.message));
   await page.clock.install();
+  if (options.beforePage) await page.addInitScript(options.beforePage);
   await page.addInitScript(installFakeBridge, {
     answers: { library_status: { value: emptyLibrary }, ...options.answers },
     storage: { ...(options.firstRun ? {} : { has_seen_welcome_tips: "true" }), ...options.storage },

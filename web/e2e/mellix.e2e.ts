@@ -45,7 +45,7 @@ const state = (messages: Message[], extra: Record<string, unknown> = {}) => ({
 
 const summary = (id: number, title: string, updatedAt: string) => ({ id, title, createdAt: updatedAt, updatedAt });
 
-async function openMellix(answers: Record<string, FakeAnswer> = {}, colorScheme: "light" | "dark" = "light") {
+async function openMellix(answers: Record<string, FakeAnswer> = {}, colorScheme: "light" | "dark" = "light", viewport?: { width: number; height: number }) {
   const app = await openPage({
     answers: {
       pg_status: { value: auth(true) },
@@ -54,6 +54,7 @@ async function openMellix(answers: Record<string, FakeAnswer> = {}, colorScheme:
       ...answers,
     },
     colorScheme,
+    viewport,
   });
   await app.page.locator("[data-slot=sidebar-menu-button][data-view=mellix]").click();
   await app.page.locator("[data-view=mellix]").first().waitFor();
@@ -197,6 +198,33 @@ describe("conversation list", () => {
     await app.emit("mellix:state", state([reply("m1", "Hi"), reply("m2", "Again")], { serverConversationId: 9 }));
     await view(app).getByText("Again").waitFor();
     expect(await callCount(app, "mellix_list_conversations")).toBe(2);
+  });
+
+  it("of a thousand conversations draws only the rows on screen; Tab and scrolling reach the others", async () => {
+    const list = Array.from({ length: 1000 }, (_, n) => summary(n + 1, `Jam ${n + 1}`, "2024-05-01 10:00:00"));
+    const app = await openMellix({ mellix_list_conversations: { value: list } }, "light", { width: 800, height: 560 });
+    const panel = app.page.locator("[data-slot=conversation-panel]");
+    const rows = panel.locator("[data-slot=conversation-row]");
+    await rows.first().waitFor();
+    const drawnAtFirst = await rows.count();
+    expect(drawnAtFirst).toBeLessThan(40);
+    expect([await rows.first().getAttribute("aria-posinset"), await rows.first().getAttribute("aria-setsize")]).toEqual(["1", "1000"]);
+
+    // Focused, the last row drawn comes into view with the rows after it; Tab goes on to the next,
+    // past its own actions button.
+    const focusedPlace = () => app.page.evaluate(() => document.activeElement?.closest("li")?.getAttribute("aria-posinset"));
+    await rows.last().getByRole("button", { name: "Chat actions" }).focus();
+    await panel.locator(`li[aria-posinset="${drawnAtFirst + 1}"]`).waitFor();
+    await app.page.keyboard.press("Tab");
+    await expect.poll(focusedPlace).toBe(String(drawnAtFirst + 1));
+    expect(await rows.count()).toBeLessThan(40);
+
+    await rows.first().evaluate((row) => {
+      const scroller = row.closest(".overflow-y-auto")!;
+      scroller.scrollTop = scroller.scrollHeight;
+    });
+    await panel.getByRole("button", { name: "Jam 1", exact: true }).click();
+    await expect.poll(() => app.calls("mellix_open_conversation")).toEqual([{ cmd: "mellix_open_conversation", args: { id: 1 } }]);
   });
 
   it("leaving the view sends mellix_flush", async () => {

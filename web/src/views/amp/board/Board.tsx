@@ -1,12 +1,13 @@
-import { useEffect, useRef, useState } from "react";
+import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { liveLibraryStatus } from "../../../core/liveSnapshot";
 import { playTone } from "../../../core/playTone";
 import { useStore } from "../../../core/store";
 import { toneEditorActions, toneEditorStore } from "../../../core/toneEditorStore";
-import type { UserTone } from "../../../core/types";
+import type { ToneCategory, UserTone } from "../../../core/types";
 import { cn } from "../../../ui/cn";
 import type { AmpViewReports, AmpViewRequests } from "../requests";
-import { favoritesSource, shelfTones, type ShelfSource } from "../shelf/shelfSource";
+import { shelfSourceStore } from "../shelf/shelfPlace";
+import { shelfTones } from "../shelf/shelfSource";
 import { ToneShelf } from "../shelf/ToneShelf";
 import { VolumePill } from "../shelf/VolumePill";
 import { CreateToneDialog } from "../tones/CreateToneDialog";
@@ -19,6 +20,9 @@ import { useBoardKeys } from "./useBoardKeys";
 const AMP_SLOT = 3;
 const FADE_IN_MS = 350;
 
+const noCategories: ToneCategory[] = [];
+const noTones: UserTone[] = [];
+
 const playShelfTone = (tone: UserTone) =>
   playTone({ name: tone.name, payload: tone.payload, userToneId: tone.id, cloudToneId: tone.cloudId });
 
@@ -28,7 +32,8 @@ export function Board({ requests, reports }: { requests: AmpViewRequests; report
   const library = liveLibraryStatus();
   const [selectedSlot, setSelectedSlot] = useState<number | null>(AMP_SLOT);
   const [shelfExpanded, setShelfExpanded] = useState(false);
-  const [shelfSource, setShelfSource] = useState<ShelfSource>(favoritesSource);
+  const { source: shelfSource } = useStore(shelfSourceStore);
+  const toggleShelf = useCallback(() => setShelfExpanded((held) => !held), []);
   const actions = useToneActions(requests, reports, setSelectedSlot);
   const root = useRef<HTMLDivElement>(null);
 
@@ -38,8 +43,10 @@ export function Board({ requests, reports }: { requests: AmpViewRequests; report
     if (selected === null && selectedSlot !== null) setSelectedSlot(null);
   }, [selected, selectedSlot]);
   const selectedEditorSlot = selected === null ? null : editor.slots[selected];
-  const categories = library?.categories ?? [];
-  const shelfList = shelfTones(library?.tones ?? [], shelfSource);
+  // Held steady across the editor's changes, so that a knob step redraws the board and not the shelf.
+  const categories = library?.categories ?? noCategories;
+  const libraryTones = library?.tones ?? noTones;
+  const shelfList = useMemo(() => shelfTones(libraryTones, shelfSource), [libraryTones, shelfSource]);
 
   useEffect(() => {
     root.current?.animate?.([{ opacity: 0 }, { opacity: 1 }], { duration: FADE_IN_MS, easing: "ease-out" });
@@ -53,7 +60,7 @@ export function Board({ requests, reports }: { requests: AmpViewRequests; report
     toggleSelected: () => {
       if (selectedEditorSlot) toneEditorActions.toggleEffect(selectedEditorSlot.writableDspId, !selectedEditorSlot.isEnabled);
     },
-    toggleShelf: () => setShelfExpanded((held) => !held),
+    toggleShelf,
     playShelf: (position) => {
       const tone = shelfList[position];
       if (!tone) return false;
@@ -93,9 +100,8 @@ export function Board({ requests, reports }: { requests: AmpViewRequests; report
       </div>
       <ToneShelf
         expanded={shelfExpanded}
-        onToggle={() => setShelfExpanded((held) => !held)}
+        onToggle={toggleShelf}
         source={shelfSource}
-        onSourceChange={setShelfSource}
         categories={categories}
         tones={shelfList}
         currentUserToneId={editor.currentUserToneId}

@@ -1,21 +1,18 @@
-import { ChevronDownIcon, ChevronUpIcon, HeartIcon } from "lucide-react";
-import { ampGroupInfo, categoryColorOf } from "../../../core/catalogue";
+import { ChevronDownIcon, ChevronUpIcon } from "lucide-react";
+import { memo, useState, type TransitionEvent } from "react";
+import { categoryColorOf } from "../../../core/catalogue";
 import type { ToneCategory, UserTone } from "../../../core/types";
-import { categoryIcon } from "../../../ui/categoryIcon";
-import { ClampedName } from "../../../ui/clamped-name";
 import { cn } from "../../../ui/cn";
 import { DropdownMenu, DropdownMenuContent, DropdownMenuItem, DropdownMenuTrigger } from "../../../ui/dropdown-menu";
 import { Kbd, KbdGroup, modifierKeyLabel } from "../../../ui/kbd";
-import { WithTooltip } from "../../../ui/tooltip";
+import { ShelfCards } from "./ShelfCards";
+import { chooseShelfSource } from "./shelfPlace";
 import { favoritesSource, shelfTexts, type ShelfSource } from "./shelfSource";
-
-const KEYED_CARDS = 9;
 
 interface ToneShelfProps {
   expanded: boolean;
   onToggle: () => void;
   source: ShelfSource;
-  onSourceChange: (source: ShelfSource) => void;
   categories: ToneCategory[];
   tones: UserTone[];
   currentUserToneId: string | null;
@@ -23,50 +20,22 @@ interface ToneShelfProps {
   dimmed: boolean;
 }
 
-function ToneCard({ tone, position, category, current, onPlay }: { tone: UserTone; position: number; category: ToneCategory | undefined; current: boolean; onPlay: () => void }) {
-  const group = ampGroupInfo(tone.ampCategory);
-  const Icon = categoryIcon(group.iconName);
-  const color = category ? categoryColorOf(category.colorKey) : undefined;
-  // The name shows on up to two lines; the tooltip, on hover and focus, has the whole of it.
-  return (
-    <WithTooltip tip={tone.name}>
-      <button
-        type="button"
-        data-slot="shelf-card"
-        data-current={current}
-        className={cn(
-          "flex h-[72px] w-[210px] shrink-0 items-center gap-2.5 rounded-xl border bg-card px-3 text-left",
-          current ? "border-ring shadow-[0_0_12px_rgba(0,122,255,0.35)]" : "hover:bg-muted",
-        )}
-        onClick={onPlay}
-      >
-        <span
-          className={cn("flex size-8 shrink-0 items-center justify-center rounded-lg", !color && "bg-muted text-muted-foreground")}
-          style={color ? { color, backgroundColor: `color-mix(in srgb, ${color} 15%, transparent)` } : undefined}
-        >
-          <Icon className="size-4" />
-        </span>
-        <span className="flex min-w-0 flex-1 flex-col">
-          <ClampedName name={tone.name} className="text-sm leading-tight font-bold" />
-          <span className="flex items-center gap-1 truncate text-xs text-muted-foreground">
-            {tone.isFavorited && <HeartIcon className="size-3 fill-red-500 text-red-500" />}
-            {category?.name ?? group.label}
-          </span>
-        </span>
-        {position < KEYED_CARDS && (
-          <KbdGroup>
-            <Kbd>{modifierKeyLabel()}</Kbd>
-            <Kbd>{position + 1}</Kbd>
-          </KbdGroup>
-        )}
-      </button>
-    </WithTooltip>
-  );
+const sourceKey = (source: ShelfSource) => (source.kind === "category" ? `category:${source.id}` : source.kind);
+
+/** Whether the body has cards in it: from expanding until a collapse has finished sliding shut. */
+function useCardsShown(expanded: boolean) {
+  const [shut, setShut] = useState(!expanded);
+  if (expanded && shut) setShut(false);
+  const onTransitionEnd = (event: TransitionEvent) => {
+    if (event.target === event.currentTarget && !expanded) setShut(true);
+  };
+  return { cardsShown: expanded || !shut, onTransitionEnd };
 }
 
 /** A strip of the library's favourites, uncategorized tones or one category, to play with a click or Ctrl+1…9. */
-export function ToneShelf({ expanded, onToggle, source, onSourceChange, categories, tones, currentUserToneId, onPlay, dimmed }: ToneShelfProps) {
+export const ToneShelf = memo(function ToneShelf({ expanded, onToggle, source, categories, tones, currentUserToneId, onPlay, dimmed }: ToneShelfProps) {
   const texts = shelfTexts(source, categories);
+  const { cardsShown, onTransitionEnd } = useCardsShown(expanded);
   return (
     <section data-slot="tone-shelf" className={cn("shrink-0 border-t bg-background", dimmed && "pointer-events-none opacity-40")}>
       <div className="relative flex h-[52px] items-center gap-2 px-4">
@@ -85,10 +54,10 @@ export function ToneShelf({ expanded, onToggle, source, onSourceChange, categori
             </button>
           </DropdownMenuTrigger>
           <DropdownMenuContent side="top">
-            <DropdownMenuItem onSelect={() => onSourceChange(favoritesSource)}>Favorites</DropdownMenuItem>
-            <DropdownMenuItem onSelect={() => onSourceChange({ kind: "uncategorized" })}>Uncategorized</DropdownMenuItem>
+            <DropdownMenuItem onSelect={() => chooseShelfSource(favoritesSource)}>Favorites</DropdownMenuItem>
+            <DropdownMenuItem onSelect={() => chooseShelfSource({ kind: "uncategorized" })}>Uncategorized</DropdownMenuItem>
             {categories.map((category) => (
-              <DropdownMenuItem key={category.id} onSelect={() => onSourceChange({ kind: "category", id: category.id })}>
+              <DropdownMenuItem key={category.id} onSelect={() => chooseShelfSource({ kind: "category", id: category.id })}>
                 <span className="size-2 rounded-full" style={{ backgroundColor: categoryColorOf(category.colorKey) }} />
                 {category.name}
               </DropdownMenuItem>
@@ -106,7 +75,11 @@ export function ToneShelf({ expanded, onToggle, source, onSourceChange, categori
           <ChevronUpIcon className={cn("size-4 text-muted-foreground transition-transform duration-220", expanded && "rotate-180")} />
         </button>
       </div>
-      <div className={cn("grid transition-[grid-template-rows] duration-220 ease-in-out", expanded ? "grid-rows-[1fr]" : "grid-rows-[0fr]")} inert={!expanded}>
+      <div
+        className={cn("grid transition-[grid-template-rows] duration-220 ease-in-out", expanded ? "grid-rows-[1fr]" : "grid-rows-[0fr]")}
+        inert={!expanded}
+        onTransitionEnd={onTransitionEnd}
+      >
         <div data-slot="shelf-body" className="min-h-0 overflow-hidden">
           <div className="px-4 pb-4">
             {tones.length === 0 ? (
@@ -115,22 +88,13 @@ export function ToneShelf({ expanded, onToggle, source, onSourceChange, categori
                 <span className="w-full truncate text-xs text-muted-foreground">{texts.emptyHint}</span>
               </div>
             ) : (
-              <div className="flex gap-2.5 overflow-x-auto [scrollbar-width:none]">
-                {tones.map((tone, position) => (
-                  <ToneCard
-                    key={tone.id}
-                    tone={tone}
-                    position={position}
-                    category={categories.find((category) => category.id === tone.categoryId)}
-                    current={tone.id === currentUserToneId}
-                    onPlay={() => onPlay(tone)}
-                  />
-                ))}
-              </div>
+              cardsShown && (
+                <ShelfCards key={sourceKey(source)} label={texts.label} tones={tones} categories={categories} currentUserToneId={currentUserToneId} onPlay={onPlay} />
+              )
             )}
           </div>
         </div>
       </div>
     </section>
   );
-}
+});

@@ -1,0 +1,23 @@
+import { createStore } from "../../../core/store";
+import { favoritesSource, type ShelfSource } from "./shelfSource";
+
+/**
+ * The shelf's chosen source, kept for the page's life: the board is removed whenever
+ * the Durud view is left or the link drops, and the player comes back to the same shelf.
+ */
+export const shelfSourceStore = createStore<{ source: ShelfSource }>({ source: favoritesSource });
+
+// How far along its source the shelf was scrolled. Written on every scroll, read only
+// when the cards mount, so it is a plain value rather than a store with listeners.
+let scrolledTo = 0;
+
+export function chooseShelfSource(source: ShelfSource) {
+  scrolledTo = 0;
+  shelfSourceStore.set({ source });
+}
+
+export const shelfScrollOffset = () => scrolledTo;
+
+export function keepShelfScrollOffset(offset: number) {
+  scrolledTo = offset;
+}
