@@ -117,7 +117,7 @@ describe("a shelf of thousands of tones", () => {
     expect(await drawn()).toEqual({ shelf: before.shelf + 1, cards: before.cards + 1 });
   });
 
-  it("keeps its source and its place across a view switch, and comes back collapsed", async () => {
+  it("keeps its source and its place while the board stays, and starts again from Favorites after a view switch", async () => {
     const categories = [{ id: "c1", name: "Blues", iconName: "guitars", colorKey: "blue", createdAt: 1 }];
     const tones = Array.from({ length: 40 }, (_, n) => userTone(`b${n + 1}`, `Blues ${n + 1}`, { isFavorited: false, categoryId: "c1" }));
     const app = await openBoard(undefined, { answers: { library_status: { value: library({ tones, categories }) } } });
@@ -128,13 +128,17 @@ describe("a shelf of thousands of tones", () => {
     await scrollShelfTo(app, "end");
     await shelfCard(app, 40).waitFor();
 
-    await navItem(app, "library").click();
-    await navItem(app, "amp").click();
-    await app.page.getByRole("button", { name: "Expand tone shelf" }).first().waitFor();
-    expect(await app.page.locator("[data-slot=shelf-count]").innerText()).toBe("40");
+    // Collapsed and opened again, the shelf is where it was.
+    await app.page.keyboard.press("Control+j");
     await app.page.keyboard.press("Control+j");
     await shelfCard(app, 40).waitFor();
     expect(await shelfCard(app, 1).count()).toBe(0);
+
+    await navItem(app, "library").click();
+    await navItem(app, "amp").click();
+    await app.page.getByRole("button", { name: "Expand tone shelf" }).first().waitFor();
+    await app.page.getByRole("button", { name: "Favorites" }).waitFor();
+    expect(await app.page.locator("[data-slot=shelf-count]").innerText()).toBe("None");
   });
 });
 

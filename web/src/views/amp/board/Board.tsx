@@ -6,7 +6,7 @@ import { toneEditorActions, toneEditorStore } from "../../../core/toneEditorStor
 import type { ToneCategory, UserTone } from "../../../core/types";
 import { cn } from "../../../ui/cn";
 import type { AmpViewReports, AmpViewRequests } from "../requests";
-import { shelfSourceStore } from "../shelf/shelfPlace";
+import { resetShelfPlace, shelfSourceStore } from "../shelf/shelfPlace";
 import { shelfTones } from "../shelf/shelfSource";
 import { ToneShelf } from "../shelf/ToneShelf";
 import { VolumePill } from "../shelf/VolumePill";
@@ -50,6 +50,7 @@ export function Board({ requests, reports }: { requests: AmpViewRequests; report
 
   useEffect(() => {
     root.current?.animate?.([{ opacity: 0 }, { opacity: 1 }], { duration: FADE_IN_MS, easing: "ease-out" });
+    return resetShelfPlace;
   }, []);
 
   useBoardKeys({

@@ -2,8 +2,8 @@ import { createStore } from "../../../core/store";
 import { favoritesSource, type ShelfSource } from "./shelfSource";
 
 /**
- * The shelf's chosen source, kept for the page's life: the board is removed whenever
- * the Durud view is left or the link drops, and the player comes back to the same shelf.
+ * The shelf's chosen source, shared by the shelf's parts; it lives as long as the board,
+ * which resets it (to Favorites, scrolled to the start) when the Durud view is left or the link drops.
  */
 export const shelfSourceStore = createStore<{ source: ShelfSource }>({ source: favoritesSource });
 
@@ -14,6 +14,10 @@ let scrolledTo = 0;
 export function chooseShelfSource(source: ShelfSource) {
   scrolledTo = 0;
   shelfSourceStore.set({ source });
+}
+
+export function resetShelfPlace() {
+  chooseShelfSource(favoritesSource);
 }
 
 export const shelfScrollOffset = () => scrolledTo;
