@@ -100,14 +100,15 @@ std::expected<void, std::string> setup(shell::DesktopApp& app, SetupContext& con
 
     auto auth = start_account(context.runtime, app.state(), app.events(), preferences,
                               *context.service_tokens, app.config().identifier);
-    start_tone_assistant(app.state(), app.events(),
-                         {.runtime = context.runtime.executor(),
-                          .timers = context.runtime.timers(),
-                          .http = adapters::new_mellix_http_client(context.runtime),
-                          .service_tokens = context.service_tokens,
-                          .user_id = [auth] { return auth->read_auth_state().userId; },
-                          .web_service_base_url = web_service_base_url(),
-                          .agent_hub_url = agent_hub_url()});
+    auto conversation = start_tone_assistant(app.state(), app.events(),
+                                             {.runtime = context.runtime.executor(),
+                                              .timers = context.runtime.timers(),
+                                              .http = adapters::new_mellix_http_client(context.runtime),
+                                              .service_tokens = context.service_tokens,
+                                              .user_id = [auth] { return auth->read_auth_state().userId; },
+                                              .web_service_base_url = web_service_base_url(),
+                                              .agent_hub_url = agent_hub_url()});
+    end_chats_with_account(*auth, conversation);
     spawn_restore_session(context.runtime, auth);
     register_toneharbor(context.runtime, app.state());
 

@@ -62,13 +62,23 @@ void ConversationController::replace_conversation() {
     conversation_.is_generating = false;
 }
 
-void ConversationController::new_chat() {
-    const std::lock_guard lock(mutex_);
+void ConversationController::clear_chat() {
     replace_conversation();
     conversation_.last_tone.reset();
     conversation_.messages.clear();
     conversation_.server_conversation_id.reset();
     publish_state();
+}
+
+void ConversationController::new_chat() {
+    const std::lock_guard lock(mutex_);
+    clear_chat();
+}
+
+void ConversationController::forget_account() {
+    const std::lock_guard lock(mutex_);
+    history_->forget_account();
+    clear_chat();
 }
 
 std::shared_ptr<ConversationController> new_tone_assistant(AgentClient agent, std::shared_ptr<HistoryStore> history,

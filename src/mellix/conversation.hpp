@@ -49,6 +49,10 @@ class ConversationController : public std::enable_shared_from_this<ConversationC
     // Empties the conversation and drops its tasks.
     void new_chat();
 
+    // The signed-in account ended: its chat ends with it, and nothing taken under it is
+    // shown or saved under the next one.
+    void forget_account();
+
     // Brings the service up to date before the open conversation is left or replaced; never fails.
     boost::asio::awaitable<void> flush();
 
@@ -85,6 +89,8 @@ class ConversationController : public std::enable_shared_from_this<ConversationC
     void add_message(Role role, ChatContent content);
     // Drops both tasks and starts a fresh conversation generation; lock held.
     void replace_conversation();
+    // replace_conversation() into an empty chat, published; lock held.
+    void clear_chat();
 
     // The turn (turn.cpp).
     boost::asio::awaitable<void> run_turn(TurnInput input, CancelFlag cancelled);

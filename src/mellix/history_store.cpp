@@ -47,15 +47,33 @@ std::string HistoryStore::url_of(std::int64_t id) const {
     return base_url_ + "/" + std::to_string(id);
 }
 
+HistoryStore::Account HistoryStore::account() const {
+    const std::lock_guard lock(cache_mutex_);
+    return account_;
+}
+
+void HistoryStore::forget_account() {
+    const std::lock_guard lock(cache_mutex_);
+    ++account_;
+    cache_.clear();
+}
+
+void HistoryStore::cache(Account owner, std::int64_t id, ConversationDetail detail) {
+    const std::lock_guard lock(cache_mutex_);
+    if (owner == account_) cache_.insert_or_assign(id, std::move(detail));
+}
+
 boost::asio::awaitable<Result<HistoryAnswer>> HistoryStore::send_history_request(HttpMethod method, std::string url,
-                                                                                 std::optional<std::string> body) {
+                                                                                 std::optional<std::string> body,
+                                                                                 Account owner) {
     auto token = co_await tokens_->token();
     if (!token) {
         co_await tokens_->renew();
         token = co_await tokens_->token();
     }
     for (int attempt = 1;; ++attempt) {
-        if (!token) co_return std::unexpected(HistoryError::Unauthorized);
+        // A token that came after the account ended may be the next account's.
+        if (!token || owner != account()) co_return std::unexpected(HistoryError::Unauthorized);
         HttpRequest request{.url = url, .headers = {{"Authorization", "Bearer " + *token}}, .body = body, .method = method};
         if (body) request.headers.emplace_back("Content-Type", "application/json");
         auto response = co_await http_->send(std::move(request));
@@ -69,7 +87,7 @@ boost::asio::awaitable<Result<HistoryAnswer>> HistoryStore::send_history_request
 }
 
 boost::asio::awaitable<Result<std::vector<ConversationSummary>>> HistoryStore::list_conversations() {
-    auto answer = co_await send_history_request(HttpMethod::Get, base_url_, std::nullopt);
+    auto answer = co_await send_history_request(HttpMethod::Get, base_url_, std::nullopt, account());
     if (!answer) co_return std::unexpected(answer.error());
     if (answer->status != 200) co_return std::unexpected(status_error(answer->status, false));
     auto list = read_conversation_list(answer->body);
@@ -78,44 +96,46 @@ boost::asio::awaitable<Result<std::vector<ConversationSummary>>> HistoryStore::l
 }
 
 boost::asio::awaitable<Result<ConversationDetail>> HistoryStore::load_conversation(std::int64_t id) {
+    Account owner = 0;
     {
         const std::lock_guard lock(cache_mutex_);
         if (const auto cached = cache_.find(id); cached != cache_.end()) co_return cached->second;
+        owner = account_;
     }
-    auto answer = co_await send_history_request(HttpMethod::Get, url_of(id), std::nullopt);
+    auto answer = co_await send_history_request(HttpMethod::Get, url_of(id), std::nullopt, owner);
     if (!answer) co_return std::unexpected(answer.error());
     if (answer->status != 200) co_return std::unexpected(status_error(answer->status, true));
     auto detail = read_conversation_detail(answer->body);
     if (!detail) co_return std::unexpected(HistoryError::Other);
     dedupe_detail_messages(*detail);
-    const std::lock_guard lock(cache_mutex_);
-    cache_.insert_or_assign(id, *detail);
+    cache(owner, id, *detail);
     co_return std::move(*detail);
 }
 
 boost::asio::awaitable<Result<std::int64_t>> HistoryStore::create_conversation(std::string title,
-                                                                              std::vector<ChatMessage> messages) {
+                                                                              std::vector<ChatMessage> messages,
+                                                                              Account owner) {
     const std::vector<StoredEntry> entries = to_stored_entries(messages);
-    auto answer = co_await send_history_request(HttpMethod::Post, base_url_, save_body(entries, &title));
+    auto answer = co_await send_history_request(HttpMethod::Post, base_url_, save_body(entries, &title), owner);
     if (!answer) co_return std::unexpected(answer.error());
     if (answer->status != 200 && answer->status != 201) co_return std::unexpected(status_error(answer->status, false));
     const auto id = read_save_response(answer->body);
     if (!id) co_return std::unexpected(HistoryError::Other);
     ConversationDetail detail{.id = *id, .title = std::move(title), .messages = entries_to_detail_messages(entries)};
     dedupe_detail_messages(detail);
-    const std::lock_guard lock(cache_mutex_);
-    cache_.insert_or_assign(*id, std::move(detail));
+    cache(owner, *id, std::move(detail));
     co_return *id;
 }
 
 boost::asio::awaitable<Result<void>> HistoryStore::update_conversation(std::int64_t id,
-                                                                       std::vector<ChatMessage> messages) {
+                                                                       std::vector<ChatMessage> messages,
+                                                                       Account owner) {
     const std::vector<StoredEntry> entries = to_stored_entries(messages);
-    auto answer = co_await send_history_request(HttpMethod::Put, url_of(id), save_body(entries, nullptr));
+    auto answer = co_await send_history_request(HttpMethod::Put, url_of(id), save_body(entries, nullptr), owner);
     if (!answer) co_return std::unexpected(answer.error());
     if (answer->status != 200 && answer->status != 201) co_return std::unexpected(status_error(answer->status, true));
     const std::lock_guard lock(cache_mutex_);
-    if (const auto cached = cache_.find(id); cached != cache_.end()) {
+    if (const auto cached = cache_.find(id); owner == account_ && cached != cache_.end()) {
         cached->second.messages = entries_to_detail_messages(entries);
         dedupe_detail_messages(cached->second);
     }
@@ -126,7 +146,7 @@ boost::asio::awaitable<Result<void>> HistoryStore::rename_conversation(std::int6
     std::string body = "{\"title\":";
     json::append_json_string(body, title);
     body += '}';
-    auto answer = co_await send_history_request(HttpMethod::Patch, url_of(id), std::move(body));
+    auto answer = co_await send_history_request(HttpMethod::Patch, url_of(id), std::move(body), account());
     if (!answer) co_return std::unexpected(answer.error());
     if (answer->status != 200) co_return std::unexpected(status_error(answer->status, true));
     const std::lock_guard lock(cache_mutex_);
@@ -135,7 +155,7 @@ boost::asio::awaitable<Result<void>> HistoryStore::rename_conversation(std::int6
 }
 
 boost::asio::awaitable<Result<void>> HistoryStore::delete_conversation(std::int64_t id) {
-    auto answer = co_await send_history_request(HttpMethod::Delete, url_of(id), std::nullopt);
+    auto answer = co_await send_history_request(HttpMethod::Delete, url_of(id), std::nullopt, account());
     if (!answer) co_return std::unexpected(answer.error());
     if (answer->status != 200) co_return std::unexpected(status_error(answer->status, true));
     const std::lock_guard lock(cache_mutex_);

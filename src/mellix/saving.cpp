@@ -64,6 +64,7 @@ boost::asio::awaitable<bool> ConversationController::save_step() {
     std::uint64_t generation = 0;
     std::uint64_t changes = 0;
     std::optional<std::int64_t> saved_id;
+    HistoryStore::Account owner = 0;
     {
         const std::lock_guard lock(mutex_);
         if (conversation_.clean || !is_savable(conversation_.messages)) co_return false;
@@ -78,11 +79,12 @@ boost::asio::awaitable<bool> ConversationController::save_step() {
         generation = conversation_.generation;
         changes = conversation_.changes;
         saved_id = conversation_.server_conversation_id;
+        owner = history_->account();
     }
     bool saved = false;
     bool create = !saved_id;
     if (saved_id) {
-        auto updated = co_await history_->update_conversation(*saved_id, messages);
+        auto updated = co_await history_->update_conversation(*saved_id, messages, owner);
         saved = updated.has_value();
         if (!updated && updated.error() == HistoryError::NotFound) {
             // Gone from the service: stored anew, unless the chat was replaced meanwhile.
@@ -91,7 +93,7 @@ boost::asio::awaitable<bool> ConversationController::save_step() {
         }
     }
     if (create) {
-        auto created = co_await history_->create_conversation(title, messages);
+        auto created = co_await history_->create_conversation(title, messages, owner);
         saved = created.has_value();
         if (created) saved_id = *created;
     }
@@ -120,6 +122,7 @@ boost::asio::awaitable<void> ConversationController::flush() {
 
 boost::asio::awaitable<std::expected<void, HistoryError>> ConversationController::open_conversation(std::int64_t id) {
     co_await flush();
+    const HistoryStore::Account owner = history_->account();
     auto loaded = co_await history_->load_conversation(id);
     if (!loaded) co_return std::unexpected(loaded.error());
     std::vector<ChatMessage> messages;
@@ -130,6 +133,8 @@ boost::asio::awaitable<std::expected<void, HistoryError>> ConversationController
         }
     }
     const std::lock_guard lock(mutex_);
+    // The account it was opened for has ended: its conversation is not shown to the next.
+    if (history_->account() != owner) co_return std::expected<void, HistoryError>{};
     replace_conversation();
     conversation_.last_tone = last_run_tone(messages);
     conversation_.messages = std::move(messages);
@@ -147,6 +152,7 @@ boost::asio::awaitable<std::expected<void, HistoryError>> ConversationController
 boost::asio::awaitable<std::expected<void, HistoryError>> duplicate_conversation(HistoryStore& history,
                                                                                   std::int64_t id,
                                                                                   std::string title) {
+    const HistoryStore::Account owner = history.account();
     auto loaded = co_await history.load_conversation(id);
     if (!loaded) co_return std::unexpected(loaded.error());
     std::vector<ChatMessage> messages;
@@ -155,7 +161,7 @@ boost::asio::awaitable<std::expected<void, HistoryError>> duplicate_conversation
             messages.push_back(std::move(*message));
         }
     }
-    auto created = co_await history.create_conversation(title + " Copy", std::move(messages));
+    auto created = co_await history.create_conversation(title + " Copy", std::move(messages), owner);
     if (!created) co_return std::unexpected(created.error());
     co_return std::expected<void, HistoryError>{};
 }

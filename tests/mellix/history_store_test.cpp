@@ -87,7 +87,7 @@ TEST_F(StoreFixture, StatusesBecomeTheThreeFailures) {
     EXPECT_EQ(run([&] { return store.delete_conversation(1); }).error(), HistoryError::Other);
     EXPECT_EQ(run([&] { return store.delete_conversation(77); }).error(), HistoryError::NotFound);
     rig.conversations.respond_next("POST", answer("", 404));
-    EXPECT_EQ(run([&] { return store.create_conversation("t", {}); }).error(), HistoryError::Other);
+    EXPECT_EQ(run([&] { return store.create_conversation("t", {}, store.account()); }).error(), HistoryError::Other);
     EXPECT_EQ(load(99).error(), HistoryError::NotFound);
     rig.conversations.respond_next("GET", answer("{\"id\":1}"));
     EXPECT_EQ(load(1).error(), HistoryError::Other);
@@ -108,7 +108,7 @@ TEST_F(StoreFixture, LoadsOnceAndKeepsWhatItSaved) {
     EXPECT_EQ(rig.conversations.requests_with("GET").size(), 1u);
 
     const auto created = run([&] {
-        return store.create_conversation("New", {new_chat_message(Role::User, Prompt{"hi"})});
+        return store.create_conversation("New", {new_chat_message(Role::User, Prompt{"hi"})}, store.account());
     });
     ASSERT_TRUE(created);
     EXPECT_EQ(load(*created)->messages.size(), 1u);
@@ -117,9 +117,34 @@ TEST_F(StoreFixture, LoadsOnceAndKeepsWhatItSaved) {
     EXPECT_EQ(load(*created).error(), HistoryError::NotFound);
 }
 
+TEST_F(StoreFixture, NothingOfAnEndedAccountIsKeptOrSent) {
+    rig.conversations.add(5, StoredConversation{"Five", {}});
+    rig.conversations.add(6, StoredConversation{"Six", {}});
+    ASSERT_TRUE(load(5));
+    const HistoryStore::Account first = store.account();
+    // A load under way when the account ends is not kept for the next one.
+    rig.conversations.hold_next("GET");
+    auto loading = rig.loop.spawn([&] { return store.load_conversation(6); });
+    rig.loop.run_until_idle();
+    ASSERT_TRUE(rig.conversations.wait_until_held());
+    store.forget_account();
+    rig.conversations.release();
+    ASSERT_TRUE(rig.drive([&] { return loading->done(); }));
+    const std::vector<ChatMessage> chat{new_chat_message(Role::User, Prompt{"first user's"})};
+    EXPECT_EQ(run([&] { return store.create_conversation("t", chat, first); }).error(), HistoryError::Unauthorized);
+    EXPECT_EQ(run([&] { return store.update_conversation(5, chat, first); }).error(), HistoryError::Unauthorized);
+    EXPECT_TRUE(rig.conversations.requests_with("POST").empty());
+    EXPECT_TRUE(rig.conversations.requests_with("PUT").empty());
+    ASSERT_TRUE(load(5));
+    ASSERT_TRUE(load(6));
+    EXPECT_EQ(rig.conversations.requests_with("GET").size(), 4u);
+}
+
 TEST_F(StoreFixture, AnUpdateOfAnUncachedConversationCachesNothing) {
     rig.conversations.add(8, StoredConversation{"Eight", {}});
-    EXPECT_TRUE(run([&] { return store.update_conversation(8, {new_chat_message(Role::User, Prompt{"p"})}); }));
+    EXPECT_TRUE(run([&] {
+        return store.update_conversation(8, {new_chat_message(Role::User, Prompt{"p"})}, store.account());
+    }));
     EXPECT_EQ(load(8)->messages.size(), 1u);
     EXPECT_EQ(rig.conversations.requests_with("GET").size(), 1u);
 }
@@ -127,9 +152,9 @@ TEST_F(StoreFixture, AnUpdateOfAnUncachedConversationCachesNothing) {
 TEST_F(StoreFixture, OnlyRequestsWithABodyNameItsType) {
     rig.conversations.add(3, StoredConversation{"Three", {}});
     ASSERT_TRUE(run([&] { return store.list_conversations(); }));
-    ASSERT_TRUE(run([&] { return store.update_conversation(3, {}); }));
+    ASSERT_TRUE(run([&] { return store.update_conversation(3, {}, store.account()); }));
     ASSERT_TRUE(rename(3, "T"));
-    ASSERT_TRUE(run([&] { return store.create_conversation("t", {}); }));
+    ASSERT_TRUE(run([&] { return store.create_conversation("t", {}, store.account()); }));
     ASSERT_TRUE(run([&] { return store.delete_conversation(3); }));
     std::vector<std::pair<std::string, std::optional<std::string>>> seen;
     for (const auto& request : rig.conversations.requests()) seen.emplace_back(request.method, request.header("Content-Type"));

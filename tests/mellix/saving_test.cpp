@@ -122,6 +122,19 @@ TEST_F(SavingFixture, AConversationGoneFromTheServiceIsCreatedAgain) {
     EXPECT_EQ(rig.conversations.find(*second_id)->messages.size(), 4u);
 }
 
+TEST_F(SavingFixture, ASaveWhoseTokenComesAfterItsAccountEndedSendsNothing) {
+    // The account ends while the save waits for its token, which is then the next account's.
+    rig.tokens->wire(
+        [this]() -> boost::asio::awaitable<std::optional<std::string>> {
+            rig.controller->forget_account();
+            co_return "next-account-token";
+        },
+        []() -> boost::asio::awaitable<bool> { co_return false; });
+    answered_turn("first user's prompt");
+    EXPECT_THAT(rig.conversations.requests(), IsEmpty());
+    EXPECT_THAT(rig.lines(), IsEmpty());
+}
+
 struct OpenFixture : SavingFixture {
     OpenFixture() {
         rig.conversations.add(42, StoredConversation{"Crunch ideas",
@@ -203,6 +216,18 @@ TEST_F(OpenFixture, DeletingTheOpenConversationClearsTheChatFirst) {
     EXPECT_TRUE(rig.run([&] { return rig.controller->delete_conversation(7); }));
     EXPECT_EQ(rig.state().server_conversation_id, 42);
     EXPECT_FALSE(rig.conversations.find(7));
+}
+
+TEST_F(OpenFixture, AConversationLoadedAsItsAccountEndsIsNotShown) {
+    rig.conversations.hold_next("GET");
+    auto opened = rig.loop.spawn([&] { return rig.controller->open_conversation(42); });
+    rig.loop.run_until_idle();
+    ASSERT_TRUE(rig.conversations.wait_until_held());
+    rig.controller->forget_account();
+    rig.conversations.release();
+    ASSERT_TRUE(rig.drive([&] { return opened->done() && rig.port->in_flight() == 0; }));
+    EXPECT_THAT(rig.lines(), IsEmpty());
+    EXPECT_FALSE(rig.state().server_conversation_id);
 }
 
 TEST_F(OpenFixture, DuplicatingCopiesTheShownMessagesUnderNewIds) {

@@ -1,9 +1,11 @@
 #include "toneharbor/auth_controller.hpp"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <memory>
+#include <thread>
 
 #include "auth_fakes.hpp"
 #include "support/runtime/test_loop.hpp"
@@ -13,6 +15,9 @@ namespace brindmoor::toneharbor {
 namespace {
 
 using namespace std::chrono_literals;
+using ::testing::Contains;
+using ::testing::Each;
+using ::testing::StartsWith;
 using testing::token_expiring_at;
 
 constexpr double kNow = 1'700'000'000.0;
@@ -47,6 +52,50 @@ class AuthControllerTest : public ::testing::Test {
 
     void store_session(const std::string& pg_token) {
         secrets->entries = {{"pg_token", pg_token}, {"access_token", "access-0"}, {"refresh_token", "refresh-0"}};
+    }
+
+    // Runs `operation` until the store holds the call it waits for, then interrupts the store
+    // as the exit does. Answers the preferences as they stood when the call was held.
+    template <class Operation>
+    std::map<std::string, std::string> interrupt_during(Operation operation) {
+        loop.spawn(std::move(operation));
+        std::map<std::string, std::string> at_hold;
+        {
+            std::jthread runner([this] { loop.run_until_idle(); });
+            EXPECT_TRUE(secrets->wait_until_held()) << "the store never got the call to hold";
+            at_hold = preferences->entries;
+            secrets->interrupt();
+        }
+        return at_hold;
+    }
+
+    // A keychain that holds the call `held` until it is interrupted.
+    void hold_in_a_new_store(const std::string& held, bool carried_out) {
+        secrets = std::make_shared<testing::MapSecretStore>();
+        secrets->hold = held;
+        secrets->carry_out_held = carried_out;
+    }
+
+    // The next start shows the account signed out, with nothing of it kept but the e-mail.
+    void expect_only_the_email_at_the_next_start(const std::string& name) {
+        const auto next = start_again();
+        EXPECT_EQ(next->read_auth_state(),
+                  (AuthState{.rememberedEmail = "ada@example.com", .phase = AuthPhase::signedOut}))
+            << name;
+        EXPECT_TRUE(secrets->entries.empty()) << name;
+        EXPECT_EQ(preferences->entries, (std::map<std::string, std::string>{{"last_email", "ada@example.com"}}))
+            << name;
+    }
+
+    // The program starts again on what the keychain and the preferences hold, and restores.
+    // The service's calls of both runs stay in `port->calls`.
+    std::shared_ptr<AuthController> start_again() {
+        auto kept = std::make_shared<testing::MapSecretStore>();
+        kept->entries = secrets->entries;
+        secrets = kept;
+        auto controller = make_controller();
+        run([&] { return controller->restore_session(); });
+        return controller;
     }
 
     runtime::testing::TestLoop loop;
@@ -177,6 +226,96 @@ TEST_F(AuthControllerTest, SignOutDropsTheSessionButKeepsTheRememberedEmail) {
         EXPECT_EQ(controller->read_auth_state(),
                   (AuthState{.rememberedEmail = "ada@example.com", .phase = AuthPhase::signedOut}));
     }
+}
+
+TEST_F(AuthControllerTest, ASignOutInterruptedByTheExitIsFinishedAtTheNextStart) {
+    for (const char* held : {"get pg_token", "remove pg_token", "remove access_token", "remove refresh_token"}) {
+        for (const bool carried_out : {false, true}) {
+            const std::string name = std::string(held) + (carried_out ? ", carried out" : "");
+            hold_in_a_new_store(held, carried_out);
+            store_session("pg-9");
+            preferences->entries = {{"last_email", "ada@example.com"}, {"pg_user_id", "u-1"}};
+            port->calls.clear();
+            port->user = PgUser{.id = "u-1"};
+            const auto controller = make_controller();
+            const auto at_hold = interrupt_during([&] { return controller->sign_out(); });
+            EXPECT_EQ(preferences->entries, at_hold) << name << ": written after the interruption";
+            expect_only_the_email_at_the_next_start(name);
+            // The service heard the sign-out, and nothing restored the session.
+            EXPECT_THAT(port->calls, Contains("pg_logout pg-9")) << name;
+            EXPECT_THAT(port->calls, Each(StartsWith("pg_logout"))) << name;
+        }
+    }
+}
+
+TEST_F(AuthControllerTest, ASignOutStillWaitingWhenTheProgramEndsIsFinishedAtTheNextStart) {
+    store_session("pg-9");
+    preferences->entries = {{"pg_user_id", "u-1"}};
+    port->user = PgUser{.id = "u-1"};
+    port->timers = &loop.timers();
+    port->delay = 10s;
+    const auto ending = make_controller();
+    // The service never answers the sign-out's /logout before the program ends.
+    loop.spawn([&] { return ending->sign_out(); });
+    loop.run_until_idle();
+    port->delay.reset();
+    const auto next = start_again();
+    EXPECT_EQ(next->read_auth_state().phase, AuthPhase::signedOut);
+    EXPECT_EQ(port->calls, (std::vector<std::string>{"pg_logout pg-9", "pg_logout pg-9"}));
+    EXPECT_TRUE(secrets->entries.empty());
+    EXPECT_TRUE(preferences->entries.empty());
+}
+
+TEST_F(AuthControllerTest, ASignInInterruptedByTheExitLeavesTheAccountAsItWas) {
+    for (const char* held : {"set pg_token", "set access_token", "set refresh_token"}) {
+        for (const bool carried_out : {false, true}) {
+            const std::string name = std::string(held) + (carried_out ? ", carried out" : "");
+            hold_in_a_new_store(held, carried_out);
+            preferences->entries = {{"last_email", "ada@example.com"}};
+            port->sign_in = full_result();
+            port->user = PgUser{.id = "user-1"};
+            const auto controller = make_controller();
+            const auto at_hold = interrupt_during([&] { return controller->sign_in("bob@example.com", "pw"); });
+            EXPECT_EQ(preferences->entries, at_hold) << name << ": written after the interruption";
+            expect_only_the_email_at_the_next_start(name);
+        }
+    }
+}
+
+TEST_F(AuthControllerTest, ARefusedSessionWhoseTokensCannotGoBeforeTheExitKeepsItsUserId) {
+    store_session(kExpiringToken);
+    preferences->entries = {{"pg_user_id", "u-1"}};
+    port->exchange = std::unexpected(PgTokenError::Unauthorized);
+    secrets->hold = "remove access_token";
+    const auto controller = make_controller();
+    const auto at_hold = interrupt_during([&] { return controller->valid_pg_token(); });
+    EXPECT_EQ(preferences->entries, at_hold);
+    EXPECT_EQ(secrets->entries.count("access_token"), 1U);
+}
+
+TEST_F(AuthControllerTest, TheEndOfASignedInAccountIsTold) {
+    int ended = 0;
+    port->sign_in = full_result();
+    port->user = PgUser{.id = "u-1"};
+    store_session(kFreshToken);
+    const auto controller = make_controller();
+    controller->on_account_end([&] { ++ended; });
+    run([&] { return controller->restore_session(); });
+    EXPECT_EQ(ended, 0) << "restored";
+    EXPECT_TRUE(sign_in(*controller, "bob@example.com"));
+    EXPECT_EQ(ended, 1) << "a sign-in over a signed-in account";
+    run([&] { return controller->sign_out(); });
+    EXPECT_EQ(ended, 2) << "signed out";
+    port->sign_in = std::unexpected(PgAuthError::unauthorized());
+    EXPECT_FALSE(sign_in(*controller, "bob@example.com"));
+    EXPECT_EQ(ended, 2) << "a failed sign-in while signed out";
+
+    port->sign_in = full_result();
+    ASSERT_TRUE(sign_in(*controller, "bob@example.com"));
+    secrets->entries["pg_token"] = kExpiringToken;
+    port->exchange = std::unexpected(PgTokenError::Unauthorized);
+    EXPECT_EQ(run([&] { return controller->valid_pg_token(); }), std::nullopt);
+    EXPECT_EQ(ended, 3) << "the service refused the session";
 }
 
 TEST_F(AuthControllerTest, RestoreFollowsTheStoredTokenRenewalAndUser) {

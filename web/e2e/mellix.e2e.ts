@@ -437,3 +437,30 @@ describe("chat", () => {
     await expect.poll(() => view(app).getByRole("button", { name: "Saved to My Tones" }).isDisabled()).toBe(true);
   });
 });
+
+describe("accounts", () => {
+  it("the next account sees a new chat and its own list, never the first account's", async () => {
+    const app = await openMellix({
+      mellix_state: { value: state([prompt("p1", "Ada asks"), reply("m1", "Ada hears")], { serverConversationId: 4 }) },
+      mellix_list_conversations: { value: [summary(4, "Ada's chat", "2026-12-15T10:00:00Z")] },
+    });
+    await view(app).getByText("Ada hears").waitFor();
+    await view(app).locator("[data-slot=conversation-row]", { hasText: "Ada's chat" }).waitFor();
+    await app.emit("pg:auth", auth(false));
+    await app.page.getByText("Sign In to Use Mellix").waitFor();
+    await app.page.evaluate(() => {
+      window.__fakeBridge!.answers.mellix_state = { hold: true };
+      window.__fakeBridge!.answers.mellix_list_conversations = { hold: true };
+    });
+    const statesAsked = await callCount(app, "mellix_state");
+    await app.emit("pg:auth", { ...auth(true), accountEmail: "bob@example.com" });
+    await expect.poll(() => callCount(app, "mellix_list_conversations")).toBe(2);
+    await expect.poll(() => callCount(app, "mellix_state")).toBeGreaterThan(statesAsked);
+    // While Bob's chat and list are on their way, nothing of Ada's is shown.
+    expect(await view(app).getByText(/Ada/).count()).toBe(0);
+    await app.release("mellix_state", { value: state([]) });
+    await app.release("mellix_list_conversations", { value: [summary(7, "Bob's chat", "2026-12-15T11:00:00Z")] });
+    await view(app).locator("[data-slot=conversation-row]", { hasText: "Bob's chat" }).waitFor();
+    expect(await view(app).getByText(/Ada/).count()).toBe(0);
+  });
+});

@@ -42,13 +42,20 @@ std::string describe(const Error& error) {
     return error ? error->message : "unknown error";
 }
 
+// A call that failed because the store was interrupted is reported as such: the request
+// may have reached the service, so its failure says nothing about what the store holds.
+core::SecretStoreError failure(GCancellable* cancellable, std::string message) {
+    if (g_cancellable_is_cancelled(cancellable)) return core::SecretStoreError::interrupted();
+    return core::SecretStoreError::failed(std::move(message));
+}
+
 // The service with an open session, or the reason it cannot be reached.
-std::expected<Service, std::string> open_service(GCancellable* cancellable) {
+std::expected<Service, core::SecretStoreError> open_service(GCancellable* cancellable) {
     GError* raw = nullptr;
     Service service(secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, cancellable, &raw));
     Error error(raw);
     if (!service) {
-        return std::unexpected("Keychain unavailable: " + describe(error));
+        return std::unexpected(failure(cancellable, "Keychain unavailable: " + describe(error)));
     }
     return service;
 }
@@ -81,16 +88,19 @@ void KeychainStore::interrupt() {
     interruption_->interrupt();
 }
 
-std::optional<std::string> KeychainStore::get(std::string_view key) {
-    auto service = open_service(interruption_->cancellable());
+std::expected<std::optional<std::string>, core::SecretStoreError> KeychainStore::get(std::string_view key) {
+    GCancellable* cancellable = interruption_->cancellable();
+    auto service = open_service(cancellable);
     if (!service) {
+        if (service.error().was_interrupted()) return std::unexpected(service.error());
         return std::nullopt;
     }
     GError* raw = nullptr;
     Value value(secret_service_lookup_sync(service->get(), entry_schema(), entry_attributes(service_, key).get(),
-                                           interruption_->cancellable(), &raw));
+                                           cancellable, &raw));
     Error error(raw);
     if (!value) {
+        if (g_cancellable_is_cancelled(cancellable)) return std::unexpected(core::SecretStoreError::interrupted());
         return std::nullopt;
     }
     gsize length = 0;
@@ -98,8 +108,9 @@ std::optional<std::string> KeychainStore::get(std::string_view key) {
     return std::string(secret, length);
 }
 
-std::expected<void, std::string> KeychainStore::set(std::string_view key, std::string_view value) {
-    auto service = open_service(interruption_->cancellable());
+std::expected<void, core::SecretStoreError> KeychainStore::set(std::string_view key, std::string_view value) {
+    GCancellable* cancellable = interruption_->cancellable();
+    auto service = open_service(cancellable);
     if (!service) {
         return std::unexpected(service.error());
     }
@@ -108,16 +119,17 @@ std::expected<void, std::string> KeychainStore::set(std::string_view key, std::s
     GError* raw = nullptr;
     const gboolean stored = secret_service_store_sync(service->get(), entry_schema(), entry_attributes(service_, key).get(),
                                                       SECRET_COLLECTION_DEFAULT, label.c_str(), secret.get(),
-                                                      interruption_->cancellable(), &raw);
+                                                      cancellable, &raw);
     Error error(raw);
     if (!stored) {
-        return std::unexpected("Could not write to the keychain: " + describe(error));
+        return std::unexpected(failure(cancellable, "Could not write to the keychain: " + describe(error)));
     }
     return {};
 }
 
-std::expected<void, std::string> KeychainStore::remove(std::string_view key) {
-    auto service = open_service(interruption_->cancellable());
+std::expected<void, core::SecretStoreError> KeychainStore::remove(std::string_view key) {
+    GCancellable* cancellable = interruption_->cancellable();
+    auto service = open_service(cancellable);
     if (!service) {
         return std::unexpected(service.error());
     }
@@ -127,18 +139,19 @@ std::expected<void, std::string> KeychainStore::remove(std::string_view key) {
     GError* raw = nullptr;
     ItemList items(secret_service_search_sync(service->get(), entry_schema(), entry_attributes(service_, key).get(),
                                               static_cast<SecretSearchFlags>(SECRET_SEARCH_ALL | SECRET_SEARCH_UNLOCK),
-                                              interruption_->cancellable(), &raw));
+                                              cancellable, &raw));
     Error error(raw);
     if (error) {
-        return std::unexpected("Could not delete from the keychain: " + describe(error));
+        return std::unexpected(failure(cancellable, "Could not delete from the keychain: " + describe(error)));
     }
     for (GList* entry = items.get(); entry != nullptr; entry = entry->next) {
         auto* item = static_cast<SecretItem*>(entry->data);
         if (secret_item_get_locked(item)) {
-            return std::unexpected(std::string("Could not delete from the keychain: the keyring is locked."));
+            return std::unexpected(
+                core::SecretStoreError::failed("Could not delete from the keychain: the keyring is locked."));
         }
-        if (!secret_item_delete_sync(item, interruption_->cancellable(), &raw)) {
-            return std::unexpected("Could not delete from the keychain: " + describe(Error(raw)));
+        if (!secret_item_delete_sync(item, cancellable, &raw)) {
+            return std::unexpected(failure(cancellable, "Could not delete from the keychain: " + describe(Error(raw))));
         }
     }
     return {};

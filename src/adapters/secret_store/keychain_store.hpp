@@ -16,8 +16,9 @@ namespace brindmoor::adapters {
 // Nothing ever falls back to a plain file.
 //
 // The service may take any time to answer (or never answer), so every call can be
-// interrupted: interrupt() ends the calls under way and every later one at once,
-// without touching the store (get gives none, set and remove fail).
+// interrupted: interrupt() ends the calls under way and every later one at once with
+// the outcome "interrupted". A later call never reaches the store; one under way may
+// already have, and the service may still carry it out.
 class KeychainStore final : public core::SecretStore, public runtime::Interruptible {
 public:
     explicit KeychainStore(std::string service);
@@ -25,9 +26,9 @@ public:
     KeychainStore(const KeychainStore&) = delete;
     KeychainStore& operator=(const KeychainStore&) = delete;
 
-    std::optional<std::string> get(std::string_view key) override;
-    std::expected<void, std::string> set(std::string_view key, std::string_view value) override;
-    std::expected<void, std::string> remove(std::string_view key) override;
+    std::expected<std::optional<std::string>, core::SecretStoreError> get(std::string_view key) override;
+    std::expected<void, core::SecretStoreError> set(std::string_view key, std::string_view value) override;
+    std::expected<void, core::SecretStoreError> remove(std::string_view key) override;
 
     void interrupt() override;
 

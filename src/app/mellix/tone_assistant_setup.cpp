@@ -30,4 +30,12 @@ std::shared_ptr<mellix::ConversationController> start_tone_assistant(shell::Stat
     return conversation;
 }
 
+void end_chats_with_account(toneharbor::AuthController& auth,
+                            const std::shared_ptr<mellix::ConversationController>& conversation) {
+    // Held weakly: the conversation already holds the account, through its credentials.
+    auth.on_account_end([conversation = std::weak_ptr(conversation)] {
+        if (auto open = conversation.lock()) open->forget_account();
+    });
+}
+
 }  // namespace brindmoor::app

@@ -16,6 +16,7 @@
 #include "runtime/timer.hpp"
 #include "shell/event_emitter.hpp"
 #include "shell/state_registry.hpp"
+#include "toneharbor/auth_controller.hpp"
 
 namespace brindmoor::app {
 
@@ -36,5 +37,9 @@ std::string agent_hub_url();
 std::shared_ptr<mellix::ConversationController> start_tone_assistant(shell::StateRegistry& states,
                                                                      shell::EventEmitter& events,
                                                                      ToneAssistantWiring wiring);
+
+// The assistant's chat belongs to the signed-in account: it ends when the account does.
+void end_chats_with_account(toneharbor::AuthController& auth,
+                            const std::shared_ptr<mellix::ConversationController>& conversation);
 
 }  // namespace brindmoor::app

@@ -1,5 +1,6 @@
 // The keychain when its service never answers: a call waits on it until the store is
-// interrupted, as the exit does, and from then on every call gives up at once.
+// interrupted, as the exit does, and from then on every call gives up at once. Each says
+// it was interrupted, since the service may still carry out what it was asked.
 
 #include "adapters/secret_store/keychain_store.hpp"
 
@@ -15,7 +16,10 @@ namespace brindmoor::adapters {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::StartsWith;
+
+bool interrupted(const auto& outcome) {
+    return !outcome && outcome.error().was_interrupted();
+}
 
 // A call to the service ends on its own only at the bus's time-out of 25 s.
 constexpr auto kPrompt = 5s;
@@ -34,23 +38,21 @@ TEST_F(SilentKeychain, AnInterruptionEndsTheCallThatWaitsAndEveryLaterOne) {
 
     store.interrupt();
     ASSERT_EQ(waiting.wait_for(kPrompt), std::future_status::ready) << "the call still waits on the service";
-    EXPECT_EQ(waiting.get(), std::nullopt);
+    EXPECT_TRUE(interrupted(waiting.get()));
 
     struct Later {
-        std::optional<std::string> got;
-        std::expected<void, std::string> stored;
-        std::expected<void, std::string> removed;
+        std::expected<std::optional<std::string>, core::SecretStoreError> got;
+        std::expected<void, core::SecretStoreError> stored;
+        std::expected<void, core::SecretStoreError> removed;
     };
     auto later = std::async(std::launch::async, [this] {
         return Later{store.get("pg_token"), store.set("pg_token", "t"), store.remove("pg_token")};
     });
     ASSERT_EQ(later.wait_for(kPrompt), std::future_status::ready) << "a later call waits on the service";
     const Later ended = later.get();
-    EXPECT_EQ(ended.got, std::nullopt);
-    ASSERT_FALSE(ended.stored);
-    EXPECT_THAT(ended.stored.error(), StartsWith("Keychain unavailable: "));
-    ASSERT_FALSE(ended.removed);
-    EXPECT_THAT(ended.removed.error(), StartsWith("Keychain unavailable: "));
+    EXPECT_TRUE(interrupted(ended.got));
+    EXPECT_TRUE(interrupted(ended.stored));
+    EXPECT_TRUE(interrupted(ended.removed));
 }
 
 }  // namespace

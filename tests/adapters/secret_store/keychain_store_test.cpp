@@ -72,7 +72,7 @@ TEST_F(KeychainFixture, RemovingFromALockedKeyringNeverClaimsSuccessWhileTheSecr
     // removal must fail with a sentence rather than report success with the token left.
     const auto removed = store.remove("refresh_token");
     ASSERT_FALSE(removed);
-    EXPECT_EQ(removed.error(), "Could not delete from the keychain: the keyring is locked.");
+    EXPECT_EQ(removed.error().message, "Could not delete from the keychain: the keyring is locked.");
     EXPECT_EQ(stored_items("refresh_token"), 1u);
 }
 

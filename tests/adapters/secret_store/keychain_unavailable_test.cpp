@@ -18,18 +18,22 @@ struct NoSecretService : testing::Test {
 };
 
 TEST_F(NoSecretService, GetGivesNone) {
-    EXPECT_EQ(store.get("pg_refresh_token"), std::nullopt);
+    const auto got = store.get("pg_refresh_token");
+    ASSERT_TRUE(got);
+    EXPECT_EQ(*got, std::nullopt);
 }
 
 TEST_F(NoSecretService, SetAndRemoveFailAsUnavailable) {
     const auto stored = store.set("pg_refresh_token", "secret");
     ASSERT_FALSE(stored);
-    EXPECT_THAT(stored.error(), StartsWith("Keychain unavailable: "));
-    EXPECT_GT(stored.error().size(), std::string("Keychain unavailable: ").size());
+    EXPECT_FALSE(stored.error().was_interrupted());
+    EXPECT_THAT(stored.error().message, StartsWith("Keychain unavailable: "));
+    EXPECT_GT(stored.error().message.size(), std::string("Keychain unavailable: ").size());
 
     const auto removed = store.remove("pg_refresh_token");
     ASSERT_FALSE(removed);
-    EXPECT_THAT(removed.error(), StartsWith("Keychain unavailable: "));
+    EXPECT_FALSE(removed.error().was_interrupted());
+    EXPECT_THAT(removed.error().message, StartsWith("Keychain unavailable: "));
 }
 
 }  // namespace

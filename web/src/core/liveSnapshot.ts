@@ -29,25 +29,31 @@ export function followSnapshot<T>(subscribe: Subscribe<T>, fetch: () => Promise<
 }
 
 /**
- * The last value the page heard of each snapshot. A view that comes back starts
- * from it, so it does not blank out while its own fetch is on the way.
+ * The last value the page heard of each snapshot, and the scope it was heard in. A view that
+ * comes back in the same scope starts from it, so it does not blank out while its own fetch is on the way.
  */
-const lastHeard = new Map<unknown, unknown>();
+const lastHeard = new Map<unknown, { scope: unknown; value: unknown }>();
 
-/** The latest value of a core snapshot for as long as the view holds it; undefined until the page first knows it. */
-export function liveSnapshot<T>(subscribe: Subscribe<T>, fetch: () => Promise<T>): T | undefined {
-  const [value, setValue] = useState(() => lastHeard.get(subscribe) as T | undefined);
+/**
+ * The latest value of a core snapshot for as long as the view holds it; undefined until the page
+ * first knows it. A value heard in another scope (another account's, say) is never given.
+ */
+export function liveSnapshot<T>(subscribe: Subscribe<T>, fetch: () => Promise<T>, scope?: unknown): T | undefined {
+  const [heard, setHeard] = useState(() => lastHeard.get(subscribe) as { scope: unknown; value: T } | undefined);
   useEffect(
     () =>
-      followSnapshot(subscribe, fetch, (next) => {
+      followSnapshot(subscribe, fetch, (value) => {
+        const next = { scope, value };
         lastHeard.set(subscribe, next);
-        setValue(() => next);
+        setHeard(() => next);
       }),
-    [subscribe, fetch],
+    [subscribe, fetch, scope],
   );
-  return value;
+  return heard && heard.scope === scope ? heard.value : undefined;
 }
 
 export const liveLibraryStatus = (): LibraryStatus | undefined => liveSnapshot(libraryApi.onStatus, libraryApi.getStatus);
 export const liveAuthStatus = (): AuthStatus | undefined => liveSnapshot(accountApi.onAuth, accountApi.getAuth);
-export const liveMellixState = (): ToneAssistantState | undefined => liveSnapshot(mellixApi.onState, mellixApi.getState);
+/** The assistant's state as heard while `account` was signed in. */
+export const liveMellixState = (account: string | null): ToneAssistantState | undefined =>
+  liveSnapshot(mellixApi.onState, mellixApi.getState, account);

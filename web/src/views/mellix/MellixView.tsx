@@ -50,14 +50,15 @@ function useSearchShortcut(enabled: boolean, open: () => void) {
   }, [enabled, open]);
 }
 
-function MellixChat({ signedIn }: { signedIn: boolean }) {
-  const state = liveMellixState();
+function MellixChat({ signedIn, account }: { signedIn: boolean; account: string | null }) {
+  // A chat remembered from another account is never shown, not even while this one's is fetched.
+  const state = liveMellixState(account);
   const connection = useStore(connectionStore);
   const editor = useStore(toneEditorStore);
   const [text, setText] = useState("");
   const [searching, setSearching] = useState(false);
   const serverConversationId = state?.serverConversationId ?? null;
-  const conversations = useConversations(signedIn, serverConversationId);
+  const conversations = useConversations(signedIn, account, serverConversationId);
   useSearchShortcut(signedIn, () => setSearching(true));
 
   const composer: Composer = {
@@ -88,5 +89,5 @@ export function MellixView() {
   const auth = liveAuthStatus();
   useEffect(() => () => void mellixApi.flush().catch(() => {}), []);
   if (auth && !auth.isSignedIn) return <SignInNotice />;
-  return <MellixChat signedIn={auth?.isSignedIn ?? false} />;
+  return <MellixChat signedIn={auth?.isSignedIn ?? false} account={auth?.accountEmail ?? null} />;
 }

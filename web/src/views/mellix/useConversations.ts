@@ -5,16 +5,26 @@ import { mellixApi } from "../../core/api";
 import type { ConversationSummary } from "./chatTypes";
 
 export const conversationsKey = ["mellix", "conversations"] as const;
+/** Each account's list under a key of its own, so one account's chats never show under another. */
+const accountConversationsKey = (account: string | null) => [...conversationsKey, account] as const;
 
 const failureText = (failure: unknown, fallback: string) => (typeof failure === "string" ? failure : fallback);
 
-/** The saved conversations with their optimistic rename and delete; the list loads only while signed in. */
-export function useConversations(signedIn: boolean, serverConversationId: number | null) {
+/**
+ * The signed-in account's saved conversations with their optimistic rename and delete; the
+ * list loads only while signed in, and the lists of other accounts are dropped.
+ */
+export function useConversations(signedIn: boolean, account: string | null, serverConversationId: number | null) {
   const queryClient = useQueryClient();
-  const query = useQuery({ queryKey: conversationsKey, queryFn: mellixApi.list, enabled: signedIn });
-  const refetch = useCallback(() => queryClient.invalidateQueries({ queryKey: conversationsKey }), [queryClient]);
+  const key = accountConversationsKey(account);
+  const query = useQuery({ queryKey: key, queryFn: mellixApi.list, enabled: signedIn });
+  const refetch = useCallback(() => queryClient.invalidateQueries({ queryKey: accountConversationsKey(account) }), [queryClient, account]);
   const editList = (edit: (list: ConversationSummary[]) => ConversationSummary[]) =>
-    queryClient.setQueryData<ConversationSummary[]>(conversationsKey, (list) => (list ? edit(list) : list));
+    queryClient.setQueryData<ConversationSummary[]>(key, (list) => (list ? edit(list) : list));
+
+  useEffect(() => {
+    queryClient.removeQueries({ queryKey: conversationsKey, predicate: (cached) => cached.queryKey[2] !== account });
+  }, [queryClient, account]);
 
   // A conversation saved for the first time shows up: the list is refreshed once per new id.
   const refreshedFor = useRef<number | null>(null);
