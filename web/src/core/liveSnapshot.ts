@@ -1,32 +1,9 @@
 import { useEffect, useState } from "react";
-import { accountApi, libraryApi, mellixApi } from "./api";
-import type { AuthStatus, LibraryStatus, ToneAssistantState } from "./types";
+import { accountApi, mellixApi } from "./api";
+import { followSnapshot } from "./followSnapshot";
+import type { AuthStatus, ToneAssistantState } from "./types";
 
 type Subscribe<T> = (handler: (value: T) => void) => () => void;
-
-/**
- * Follows a core snapshot: every event replaces the value; the one fetch is
- * taken only while no event has come. After `end`, nothing more is delivered.
- */
-export function followSnapshot<T>(subscribe: Subscribe<T>, fetch: () => Promise<T>, deliver: (value: T) => void) {
-  let ended = false;
-  let heard = false;
-  const unsubscribe = subscribe((value) => {
-    if (ended) return;
-    heard = true;
-    deliver(value);
-  });
-  fetch().then(
-    (value) => {
-      if (!ended && !heard) deliver(value);
-    },
-    () => {},
-  );
-  return () => {
-    ended = true;
-    unsubscribe();
-  };
-}
 
 /**
  * The last value the page heard of each snapshot. A view that comes back starts
@@ -48,6 +25,7 @@ export function liveSnapshot<T>(subscribe: Subscribe<T>, fetch: () => Promise<T>
   return value;
 }
 
-export const liveLibraryStatus = (): LibraryStatus | undefined => liveSnapshot(libraryApi.onStatus, libraryApi.getStatus);
+// The library is large and read by several views at once: they share the page's one copy.
+export { liveLibraryStatus } from "./libraryStatusStore";
 export const liveAuthStatus = (): AuthStatus | undefined => liveSnapshot(accountApi.onAuth, accountApi.getAuth);
 export const liveMellixState = (): ToneAssistantState | undefined => liveSnapshot(mellixApi.onState, mellixApi.getState);
