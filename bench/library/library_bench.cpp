@@ -4,9 +4,8 @@
 // writing the file's text, and building the status.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <unistd.h>
-
 #include <simdjson.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstring>
@@ -16,10 +15,10 @@
 
 #include "adapters/library_file_store/file_library_store.hpp"
 #include "adapters/library_file_store/library_file_format.hpp"
+#include "bench_sources.hpp"
 #include "library/library_controller.hpp"
 #include "library/library_records.hpp"
 #include "library/library_state.hpp"
-#include "bench_sources.hpp"
 #include "synthetic_library.hpp"
 
 namespace {
@@ -154,6 +153,10 @@ void BM_SingleToneChangeAgainstFloor(benchmark::State& state) {
     std::string status_copy(status_bytes.size(), '\0');
     const fs::path baseline_path = folder.path / "baseline.json";
     const std::string id = document.tones[library_size / 2].id;
+    // The status text is written as the forwarder writes it, keeping each tone's text.
+    library::ToneTextCache tone_texts;
+    std::string first_event;
+    library::library_status_json(*controller->current_status(), first_event, tone_texts);
     double change_total = 0.0;
     double floor_total = 0.0;
     std::size_t renames = 0;
@@ -163,7 +166,7 @@ void BM_SingleToneChangeAgainstFloor(benchmark::State& state) {
                 state.SkipWithError("the change failed");
             }
             std::string event;
-            library::library_status_json(*controller->current_status(), event);
+            library::library_status_json(*controller->current_status(), event, tone_texts);
             benchmark::DoNotOptimize(event.data());
         });
         const double floor = seconds_of([&] {

@@ -30,11 +30,14 @@ void forward_library_status(const boost::asio::any_io_executor& runtime, runtime
                             shell::EventEmitter& events,
                             std::shared_ptr<library::LibraryController> library) {
     auto changes = library->subscribe();
+    // Only this task writes statuses with it, one after another.
+    auto tone_texts = std::make_shared<library::ToneTextCache>();
     WatchForwarding forwarding{.event = "library:status",
                                .payload =
-                                   [library] {
+                                   [library, tone_texts] {
                                        std::string out;
-                                       library::library_status_json(*library->current_status(), out);
+                                       library::library_status_json(*library->current_status(), out,
+                                                                    *tone_texts);
                                        return out;
                                    },
                                .gathering = Gathering{timers, kLibraryStatusGap}};
