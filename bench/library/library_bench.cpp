@@ -1,22 +1,24 @@
 // The library with 10,000 seven-slot tones: loading library.json against simdjson's DOM
 // parse of the same file, one commit (save and status) against plain write + fsync of
-// the same bytes, writing the file's text, and building the status.
+// the same bytes, one single-tone change with the event text the page receives for it,
+// writing the file's text, and building the status.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <simdjson.h>
 #include <unistd.h>
 
-#include <simdjson.h>
-
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
 
 #include "adapters/library_file_store/file_library_store.hpp"
 #include "adapters/library_file_store/library_file_format.hpp"
-#include "library/library_controller.hpp"
-#include "library/library_state.hpp"
 #include "bench_sources.hpp"
+#include "library/library_controller.hpp"
+#include "library/library_records.hpp"
+#include "library/library_state.hpp"
 #include "synthetic_library.hpp"
 
 namespace {
@@ -129,6 +131,58 @@ void BM_CommitAgainstWriteAndFsync(benchmark::State& state) {
     state.counters["ratio"] = commit_total / baseline_total;
 }
 BENCHMARK(BM_CommitAgainstWriteAndFsync)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+// One tone renamed, as the page asks for it, and the status text its event carries:
+// the whole library saved and the whole status written. The floor is what no way of
+// doing it can avoid: the file's bytes written and flushed, and the status's bytes
+// copied once. The "ratio" counter is change time over floor time.
+void BM_SingleToneChangeAgainstFloor(benchmark::State& state) {
+    BenchFolder folder;
+    const auto document = library::bench::synthetic_library(library_size);
+    auto store = std::make_shared<adapters::FileLibraryStore>(folder.path / "library.json");
+    if (!store->save_library_document(document)) {
+        state.SkipWithError("could not write the library");
+        return;
+    }
+    auto controller = library::new_library_controller(store, std::make_shared<FixedClock>(),
+                                                      std::make_shared<CountingIds>());
+    std::string file_bytes;
+    adapters::write_library_file(document, file_bytes);
+    std::string status_bytes;
+    library::library_status_json(*controller->current_status(), status_bytes);
+    std::string status_copy(status_bytes.size(), '\0');
+    const fs::path baseline_path = folder.path / "baseline.json";
+    const std::string id = document.tones[library_size / 2].id;
+    // The status text is written as the forwarder writes it, keeping each tone's text.
+    library::ToneTextCache tone_texts;
+    std::string first_event;
+    library::library_status_json(*controller->current_status(), first_event, tone_texts);
+    double change_total = 0.0;
+    double floor_total = 0.0;
+    std::size_t renames = 0;
+    for (auto _ : state) {
+        const double change = seconds_of([&] {
+            if (!controller->rename_tone(id, "Renamed " + std::to_string(++renames))) {
+                state.SkipWithError("the change failed");
+            }
+            std::string event;
+            library::library_status_json(*controller->current_status(), event, tone_texts);
+            benchmark::DoNotOptimize(event.data());
+        });
+        const double floor = seconds_of([&] {
+            write_and_fsync(baseline_path, file_bytes);
+            std::memcpy(status_copy.data(), status_bytes.data(), status_bytes.size());
+            benchmark::DoNotOptimize(status_copy.data());
+        });
+        change_total += change;
+        floor_total += floor;
+        state.SetIterationTime(change);
+    }
+    state.counters["floor_ms"] = floor_total * 1000.0 / static_cast<double>(state.iterations());
+    state.counters["ratio"] = change_total / floor_total;
+    state.counters["status_MB"] = static_cast<double>(status_bytes.size()) / 1e6;
+}
+BENCHMARK(BM_SingleToneChangeAgainstFloor)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 // The text of library.json alone, into a buffer that keeps its memory like the store's.
 void BM_WriteLibraryText(benchmark::State& state) {

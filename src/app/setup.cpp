@@ -113,7 +113,7 @@ std::expected<void, std::string> setup(shell::DesktopApp& app, SetupContext& con
     register_toneharbor(context.runtime, app.state());
 
     auto library = open_library(app.state(), data_dir);
-    forward_library_status(context.runtime.executor(), app.events(), library);
+    forward_library_status(context.runtime.executor(), context.runtime.timers(), app.events(), library);
 
     auto session = std::make_shared<durud::SessionHandle>(
         start_amp_session(context.runtime, std::move(preferences), context.open_central));

@@ -54,13 +54,21 @@ void write_recent_tone(json::Writer& writer, const RecentTone& tone) {
     writer.end_object();
 }
 
-}  // namespace
-
-void library_status_json(const LibraryStatus& status, std::string& out) {
+// The status; with a cache, unchanged tones come from it.
+void write_status(const LibraryStatus& status, std::string& out, ToneTextCache* cache) {
     json::Writer writer(out);
     writer.begin_object();
     writer.key("tones");
-    write_user_tones(writer, status.tones);
+    if (cache) {
+        writer.begin_array();
+        for (const auto& tone : status.tones.shared()) {
+            write_through_cache(*cache, writer, out, tone, write_user_tone);
+        }
+        writer.end_array();
+        cache->finish_text();
+    } else {
+        write_user_tones(writer, status.tones);
+    }
     writer.key("categories");
     writer.begin_array();
     for (const ToneCategory& category : status.categories) write_tone_category(writer, category);
@@ -73,6 +81,16 @@ void library_status_json(const LibraryStatus& status, std::string& out) {
     write_optional_text(writer, "lastError", status.last_error);
     write_optional_text(writer, "notice", status.notice);
     writer.end_object();
+}
+
+}  // namespace
+
+void library_status_json(const LibraryStatus& status, std::string& out) {
+    write_status(status, out, nullptr);
+}
+
+void library_status_json(const LibraryStatus& status, std::string& out, ToneTextCache& cache) {
+    write_status(status, out, &cache);
 }
 
 void serialize_user_tone(const UserTone& tone, std::string& out) {

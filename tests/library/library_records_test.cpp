@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <vector>
+
+#include "library_controller_fixture.hpp"
 
 namespace brindmoor::library {
 namespace {
@@ -14,9 +18,16 @@ std::string text_of(const Record& record, Write write) {
     return out;
 }
 
+std::string status_text(const LibraryStatus& status) {
+    std::string out;
+    library_status_json(status, out);
+    return out;
+}
+
 TEST(LibraryStatusJson, EmptyLibrary) {
-    EXPECT_EQ(text_of(LibraryStatus{}, library_status_json),
-              R"({"tones":[],"categories":[],"recents":[],"sort":"lastUpdated","lastError":null,"notice":null})");
+    EXPECT_EQ(
+        status_text(LibraryStatus{}),
+        R"({"tones":[],"categories":[],"recents":[],"sort":"lastUpdated","lastError":null,"notice":null})");
 }
 
 TEST(LibraryStatusJson, CarriesSortLastErrorAndNotice) {
@@ -24,9 +35,45 @@ TEST(LibraryStatusJson, CarriesSortLastErrorAndNotice) {
     status.sort = LibrarySort::dateAdded;
     status.last_error = "Disk \"full\"";
     status.notice = "Moved.";
-    EXPECT_EQ(text_of(status, library_status_json),
+    EXPECT_EQ(status_text(status),
               R"({"tones":[],"categories":[],"recents":[],"sort":"dateAdded","lastError":"Disk \"full\"",)"
               R"("notice":"Moved."})");
+}
+
+using LibraryStatusTextCache = testing::LibraryControllerTest;
+
+// Each text written with the cache is the plain writer's, whatever changed in between.
+TEST_F(LibraryStatusTextCache, EveryStatusTextIsThePlainOneAcrossChanges) {
+    const std::string first = saved("Crunch").id;
+    const std::string second = saved("Lead").id;
+    saved("Clean");
+    const std::vector<std::pair<const char*, std::function<void()>>> changes{
+        {"nothing changed", [] {}},
+        {"one tone renamed", [&] { ASSERT_TRUE(controller->rename_tone(second, "Solo")); }},
+        {"a tone favourited", [&] { ASSERT_TRUE(controller->set_favorited(std::vector{first}, true)); }},
+        {"the order changed", [&] { ASSERT_TRUE(controller->set_sort(LibrarySort::name)); }},
+        {"a tone deleted", [&] { ASSERT_TRUE(controller->delete_tones(std::vector{first})); }},
+        {"a tone added", [&] { saved("Ambient"); }},
+        {"a tone duplicated", [&] { ASSERT_TRUE(controller->duplicate_tones(std::vector{second})); }},
+        {"every tone deleted",
+         [&] {
+             std::vector<std::string> ids;
+             for (const UserTone& tone : status()->tones) ids.push_back(tone.id);
+             ASSERT_TRUE(controller->delete_tones(ids));
+         }},
+        {"tones again", [&] { saved("Crunch"); }},
+    };
+    ToneTextCache cache;
+    const auto cached_text = [&] {
+        std::string out;
+        library_status_json(*status(), out, cache);
+        return out;
+    };
+    ASSERT_EQ(cached_text(), status_text(*status())) << "an empty cache";
+    for (const auto& [what, change] : changes) {
+        change();
+        EXPECT_EQ(cached_text(), status_text(*status())) << what;
+    }
 }
 
 TEST(SerializeUserTone, WritesEveryKeyWithNullsForAbsentValues) {

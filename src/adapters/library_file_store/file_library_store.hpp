@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "adapters/library_file_store/tone_text_cache.hpp"
+#include "library/tone_text_cache.hpp"
 #include "library/library_store.hpp"
 
 namespace brindmoor::adapters {
@@ -53,7 +53,7 @@ class FileLibraryStore final : public library::LibraryStore {
     // The text of a save on its way to the file, a piece at a time; its memory is reused.
     std::string text_;  // guarded by mutex_
     // The text of every tone as last written, for the tones the next save leaves unchanged.
-    ToneTextCache tone_texts_;  // guarded by mutex_
+    library::ToneTextCache tone_texts_;  // guarded by mutex_
 };
 
 // The name an unreadable file is moved to: "<name>.unreadable-YYYYMMDDTHHMMSSZ".

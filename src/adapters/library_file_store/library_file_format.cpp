@@ -41,19 +41,6 @@ void write_tone(json::Writer& writer, const UserTone& tone) {
     writer.end_object();
 }
 
-// A tone whose text the cache holds is put in from there; any other is written and its
-// text (from its opening brace, after the separator and line break) kept in the cache.
-void write_tone(json::Writer& writer, const std::string& out, const library::ToneList::Shared& tone,
-                ToneTextCache& cache) {
-    if (const std::string* text = cache.reuse(tone)) {
-        writer.embed(*text);
-        return;
-    }
-    const std::size_t before = out.size();
-    write_tone(writer, *tone);
-    cache.keep(tone, std::string_view(out).substr(out.find('{', before)));
-}
-
 void write_category(json::Writer& writer, const ToneCategory& category) {
     writer.begin_object();
     library::write_text(writer, "id", category.id);
@@ -244,14 +231,14 @@ Read<library::LibrarySort> read_sort(json::TextReader& reader) {
 
 // The whole text; with a cache, unchanged tones come from it.
 void write_document(const LibraryDocument& document, std::string& out, const TextDrain& drain,
-                    ToneTextCache* cache) {
+                    library::ToneTextCache* cache) {
     json::Writer writer(out, json::Layout::pretty);
     writer.begin_object();
     writer.key("tones");
     writer.begin_array();
     for (const auto& tone : document.tones.shared()) {
         if (cache) {
-            write_tone(writer, out, tone, *cache);
+            library::write_through_cache(*cache, writer, out, tone, write_tone);
         } else {
             write_tone(writer, *tone);
         }
@@ -274,7 +261,7 @@ void write_library_file(const LibraryDocument& document, std::string& out, const
 }
 
 void write_library_file(const LibraryDocument& document, std::string& out, const TextDrain& drain,
-                        ToneTextCache& cache) {
+                        library::ToneTextCache& cache) {
     write_document(document, out, drain, &cache);
     cache.finish_text();
 }

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "adapters/library_file_store/file_io.hpp"
-#include "adapters/library_file_store/tone_text_cache.hpp"
+#include "library/tone_text_cache.hpp"
 #include "json/error.hpp"
 #include "library/library_document.hpp"
 
@@ -19,7 +19,7 @@ void write_library_file(const library::LibraryDocument& document, std::string& o
 // The same text, taking every tone unchanged since the cache's last text from the cache
 // and leaving this text's tones there for the next.
 void write_library_file(const library::LibraryDocument& document, std::string& out, const TextDrain& drain,
-                        ToneTextCache& cache);
+                        library::ToneTextCache& cache);
 
 // Reads library.json strictly: one JSON object, keys in any order, unknown keys skipped;
 // a repeated key, a missing required key or a value of the wrong kind anywhere fails

@@ -26,14 +26,21 @@ boost::asio::awaitable<void> bridge_session_events(shell::EventEmitter& events,
 
 }  // namespace
 
-void forward_library_status(const boost::asio::any_io_executor& runtime, shell::EventEmitter& events,
+void forward_library_status(const boost::asio::any_io_executor& runtime, runtime::TimerService& timers,
+                            shell::EventEmitter& events,
                             std::shared_ptr<library::LibraryController> library) {
     auto changes = library->subscribe();
-    WatchForwarding forwarding{.event = "library:status", .payload = [library] {
-                                   std::string out;
-                                   library::library_status_json(*library->current_status(), out);
-                                   return out;
-                               }};
+    // Only this task writes statuses with it, one after another.
+    auto tone_texts = std::make_shared<library::ToneTextCache>();
+    WatchForwarding forwarding{.event = "library:status",
+                               .payload =
+                                   [library, tone_texts] {
+                                       std::string out;
+                                       library::library_status_json(*library->current_status(), out,
+                                                                    *tone_texts);
+                                       return out;
+                                   },
+                               .gathering = Gathering{timers, kLibraryStatusGap}};
     spawn_watch_forwarder<library::StatusPtr>(runtime, "forward_library_status", std::move(changes), events,
                                               std::move(forwarding));
 }

@@ -1,4 +1,4 @@
-#include "adapters/library_file_store/tone_text_cache.hpp"
+#include "library/tone_text_cache.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,7 @@ namespace {
 
 using library::LibraryDocument;
 using library::LibrarySort;
+using library::ToneTextCache;
 using library::UserTone;
 
 UserTone tone(std::string id, float value) {

@@ -32,7 +32,7 @@ struct ForwarderTest : ::testing::Test {
 };
 
 TEST_F(ForwarderTest, LibraryStatusIsEmittedAtStartAndChangesCoalesce) {
-    forward_library_status(loop.executor(), events, library);
+    forward_library_status(loop.executor(), loop.timers(), events, library);
     loop.run_until_idle();
     ASSERT_EQ(events.events(), (std::vector<EmittedEvent>{{"library:status", status_json()}}));
 
@@ -41,6 +41,37 @@ TEST_F(ForwarderTest, LibraryStatusIsEmittedAtStartAndChangesCoalesce) {
     const auto emitted = events.events();
     ASSERT_EQ(emitted.size(), 2u) << "five changes before the forwarder woke give one event";
     EXPECT_EQ(emitted.back(), (EmittedEvent{"library:status", status_json()}));
+}
+
+TEST_F(ForwarderTest, ABurstOfLibraryChangesGathersAfterTheFirstIsSentAtOnce) {
+    forward_library_status(loop.executor(), loop.timers(), events, library);
+    loop.run_until_idle();
+    const auto emitted_after = [&](auto change) {
+        const std::size_t before = events.events().size();
+        change();
+        loop.run_until_idle();
+        return events.events().size() - before;
+    };
+    const auto save = [&](std::string name) {
+        ASSERT_TRUE(library->save_tone(std::move(name), {}, "").has_value());
+    };
+
+    EXPECT_EQ(emitted_after([&] { save("first"); }), 1u) << "a change after a quiet spell is sent at once";
+    EXPECT_EQ(emitted_after([&] {
+                  for (int i = 0; i < 99; ++i) {
+                      save("burst " + std::to_string(i));
+                      loop.advance(kLibraryStatusGap / 100);
+                  }
+              }),
+              0u)
+        << "changes within the gap after an event wait";
+    EXPECT_EQ(emitted_after([&] { loop.advance(kLibraryStatusGap / 100); }), 1u)
+        << "and go as one event when the gap ends";
+    EXPECT_EQ(events.events().back(), (EmittedEvent{"library:status", status_json()}));
+
+    loop.advance(kLibraryStatusGap);
+    EXPECT_EQ(emitted_after([&] { save("after the burst"); }), 1u);
+    EXPECT_EQ(events.events().back(), (EmittedEvent{"library:status", status_json()}));
 }
 
 TEST_F(ForwarderTest, SessionEventsBecomePageEventsAndLogLines) {
@@ -64,8 +95,8 @@ TEST_F(ForwarderTest, AStateReportReachesThePageWithoutLoggingTheAmpAsReachedAga
     const std::string log_before = diag::diag_snapshot();
     namespace event = durud::session_event;
     ASSERT_TRUE(session_events
-                    .send(event::StateReport{{event::ConnectionPhase{durud::ConnectionPhase::Connected},
-                                              event::AmpContact{}}})
+                    .send(event::StateReport{
+                        {event::ConnectionPhase{durud::ConnectionPhase::Connected}, event::AmpContact{}}})
                     .has_value());
     loop.run_until_idle();
     EXPECT_EQ(events.events(),

@@ -2,7 +2,7 @@ import { act, cleanup, render, screen } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { installFakeShell, type FakeShell } from "../test-shell";
 import { accountApi, ampApi, libraryApi, mellixApi, uiLog } from "./api";
-import type { DurudTonePayload, LibraryStatus } from "./types";
+import type { AuthStatus, DurudTonePayload } from "./types";
 
 let shell: FakeShell | undefined;
 afterEach(() => {
@@ -13,7 +13,6 @@ afterEach(() => {
 });
 
 const payload = { sigpath: [], meta: {} } as unknown as DurudTonePayload;
-const status = (count: number) => ({ tones: Array.from({ length: count }, () => ({})) }) as unknown as LibraryStatus;
 
 describe("API objects", () => {
   it.each([
@@ -80,55 +79,46 @@ describe("API objects", () => {
   });
 });
 
-/** Shows the library's tone count; from a fresh copy of the page's modules, so nothing was heard before the test. */
-async function libraryCount() {
+/** Shows the sign-in phase; from a fresh copy of the page's modules, so nothing was heard before the test. */
+async function authPhase() {
   vi.resetModules();
-  const { liveLibraryStatus } = await import("./liveSnapshot");
-  return function LibraryCount() {
-    const value = liveLibraryStatus();
-    return <p data-testid="count">{value ? value.tones.length : "none"}</p>;
+  const { liveAuthStatus } = await import("./liveSnapshot");
+  return function AuthPhase() {
+    return <p data-testid="phase">{liveAuthStatus()?.phase ?? "none"}</p>;
   };
 }
+
+const auth = (phase: AuthStatus["phase"]) => ({ phase }) as AuthStatus;
 
 describe("liveSnapshot", () => {
   it("an event before the fetch answer wins", async () => {
     let answer!: (reply: { ok: true; value: unknown }) => void;
-    shell = installFakeShell({ library_status: new Promise((resolve) => (answer = resolve)) });
-    const LibraryCount = await libraryCount();
-    render(<LibraryCount />);
-    await act(async () => shell!.emit("library:status", status(3)));
-    await act(async () => answer({ ok: true, value: status(1) }));
-    expect(screen.getByTestId("count").textContent).toBe("3");
-  });
-
-  it("a failed fetch leaves nothing until the first event", async () => {
-    shell = installFakeShell({ library_status: { ok: false, error: "no" } });
-    const LibraryCount = await libraryCount();
-    render(<LibraryCount />);
-    await act(async () => {});
-    expect(screen.getByTestId("count").textContent).toBe("none");
-    await act(async () => shell!.emit("library:status", status(2)));
-    expect(screen.getByTestId("count").textContent).toBe("2");
+    shell = installFakeShell({ pg_status: new Promise((resolve) => (answer = resolve)) });
+    const AuthPhase = await authPhase();
+    render(<AuthPhase />);
+    await act(async () => shell!.emit("pg:auth", auth("signedIn")));
+    await act(async () => answer({ ok: true, value: auth("signedOut") }));
+    expect(screen.getByTestId("phase").textContent).toBe("signedIn");
   });
 
   it("a view that comes back starts from what the page last heard, then follows the core", async () => {
-    const answers: Parameters<typeof installFakeShell>[0] = { library_status: { ok: true, value: status(1) } };
+    const answers: Parameters<typeof installFakeShell>[0] = { pg_status: { ok: true, value: auth("signedOut") } };
     shell = installFakeShell(answers);
-    const LibraryCount = await libraryCount();
-    const first = render(<LibraryCount />);
+    const AuthPhase = await authPhase();
+    const first = render(<AuthPhase />);
     await act(async () => {});
-    expect(screen.getByTestId("count").textContent).toBe("1");
+    expect(screen.getByTestId("phase").textContent).toBe("signedOut");
     first.unmount();
 
-    answers.library_status = new Promise(() => {});
-    render(<LibraryCount />);
-    expect(screen.getByTestId("count").textContent).toBe("1");
-    await act(async () => shell!.emit("library:status", status(4)));
-    expect(screen.getByTestId("count").textContent).toBe("4");
+    answers.pg_status = new Promise(() => {});
+    render(<AuthPhase />);
+    expect(screen.getByTestId("phase").textContent).toBe("signedOut");
+    await act(async () => shell!.emit("pg:auth", auth("signingIn")));
+    expect(screen.getByTestId("phase").textContent).toBe("signingIn");
   });
 
   it("a view gone before registration ends the subscription once it registers", async () => {
-    const { followSnapshot } = await import("./liveSnapshot");
+    const { followSnapshot } = await import("./followSnapshot");
     let register!: (unlisten: () => void) => void;
     let heard: ((value: number) => void) | undefined;
     const unlisten = vi.fn();

@@ -1,32 +1,9 @@
 import { useEffect, useState } from "react";
-import { accountApi, libraryApi, mellixApi } from "./api";
-import type { AuthStatus, LibraryStatus, ToneAssistantState } from "./types";
+import { accountApi, mellixApi } from "./api";
+import { followSnapshot } from "./followSnapshot";
+import type { AuthStatus, ToneAssistantState } from "./types";
 
 type Subscribe<T> = (handler: (value: T) => void) => () => void;
-
-/**
- * Follows a core snapshot: every event replaces the value; the one fetch is
- * taken only while no event has come. After `end`, nothing more is delivered.
- */
-export function followSnapshot<T>(subscribe: Subscribe<T>, fetch: () => Promise<T>, deliver: (value: T) => void) {
-  let ended = false;
-  let heard = false;
-  const unsubscribe = subscribe((value) => {
-    if (ended) return;
-    heard = true;
-    deliver(value);
-  });
-  fetch().then(
-    (value) => {
-      if (!ended && !heard) deliver(value);
-    },
-    () => {},
-  );
-  return () => {
-    ended = true;
-    unsubscribe();
-  };
-}
 
 /**
  * The last value the page heard of each snapshot, and the scope it was heard in. A view that
@@ -52,7 +29,8 @@ export function liveSnapshot<T>(subscribe: Subscribe<T>, fetch: () => Promise<T>
   return heard && heard.scope === scope ? heard.value : undefined;
 }
 
-export const liveLibraryStatus = (): LibraryStatus | undefined => liveSnapshot(libraryApi.onStatus, libraryApi.getStatus);
+// The library is large and read by several views at once: they share the page's one copy.
+export { liveLibraryStatus } from "./libraryStatusStore";
 export const liveAuthStatus = (): AuthStatus | undefined => liveSnapshot(accountApi.onAuth, accountApi.getAuth);
 /** The assistant's state as heard while `account` was signed in. */
 export const liveMellixState = (account: string | null): ToneAssistantState | undefined =>

@@ -1,15 +1,15 @@
-#include "adapters/library_file_store/tone_text_cache.hpp"
+#include "library/tone_text_cache.hpp"
 
-namespace brindmoor::adapters {
+namespace brindmoor::library {
 
-const std::string* ToneTextCache::reuse(const library::ToneList::Shared& tone) {
+const std::string* ToneTextCache::reuse(const ToneList::Shared& tone) {
     if (const auto listed = next_.find(tone.get()); listed != next_.end()) return &listed->second.text;
     const auto found = last_.find(tone.get());
     if (found == last_.end()) return nullptr;
     return &next_.insert(last_.extract(found)).position->second.text;
 }
 
-void ToneTextCache::keep(const library::ToneList::Shared& tone, std::string_view text) {
+void ToneTextCache::keep(const ToneList::Shared& tone, std::string_view text) {
     next_.try_emplace(tone.get(), Entry{tone, std::string(text)});
 }
 
@@ -19,4 +19,4 @@ void ToneTextCache::finish_text() {
     next_.reserve(last_.size());
 }
 
-}  // namespace brindmoor::adapters
+}  // namespace brindmoor::library
