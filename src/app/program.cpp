@@ -18,7 +18,9 @@ Program::Program(AppContext context, shell::WebViewOptions view_options)
       dispatcher_(commands_, desktop_.state(), runtime_.blocking()),
       service_tokens_(std::make_shared<core::ServiceTokenProvider>()),
       setup_context_{.runtime = runtime_, .amp_exit = amp_exit_, .service_tokens = service_tokens_} {
-    shell::add_program_plugins(desktop_, front_end_plugin(context_.config, kFrontEndPort));
+    auto front_end = front_end_plugin(context_.config, kFrontEndPort);
+    stop_serving_ = std::move(front_end.stop);
+    shell::add_program_plugins(desktop_, std::move(front_end.plugin));
     commands::install_commands(dispatcher_,
                                {.service_tokens = service_tokens_,
                                 .sharing_client = [client = sharing_client_]() -> core::HttpExchange& { return *client; },
@@ -40,7 +42,11 @@ int Program::run(int argc, char** argv, std::function<void(shell::DesktopApp&)> 
                              if (set_up && after_setup) after_setup(app);
                              return set_up;
                          },
-                         .on_run_event = on_run_event});
+                         .on_run_event =
+                             [this](shell::DesktopApp& app, shell::RunEvent event) {
+                                 on_run_event(app, event);
+                                 if (event == shell::RunEvent::exit_requested) stop_serving_();
+                             }});
 }
 
 void Program::wait_for_amp() const {

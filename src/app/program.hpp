@@ -29,7 +29,8 @@ class Program {
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
 
-    // Runs the shell until the program is asked to exit and answers its exit status.
+    // Runs the shell until the program is asked to exit and answers its exit status. As the
+    // exit begins, the amp is told to disconnect and the front end's port is let go.
     // `after_setup` runs on the main thread once set-up has succeeded.
     int run(int argc, char** argv, std::function<void(shell::DesktopApp&)> after_setup = {});
 
@@ -54,6 +55,8 @@ class Program {
     commands::Dispatcher dispatcher_;
     std::shared_ptr<core::ServiceTokenProvider> service_tokens_;
     AmpExit amp_exit_;
+    // Frees the front end's port as the exit begins.
+    std::function<void()> stop_serving_;
     SetupContext setup_context_;
 };
 

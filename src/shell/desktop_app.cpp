@@ -1,6 +1,9 @@
 #include "shell/desktop_app.hpp"
 
+#include <glib-unix.h>
+
 #include <algorithm>
+#include <csignal>
 
 #include "durud/diag/diag.hpp"
 #include "shell/gobject_ref.hpp"
@@ -29,6 +32,7 @@ DesktopApp::DesktopApp(AppConfig config, PermissionGate gate, CommandRegistry& r
 }
 
 DesktopApp::~DesktopApp() {
+    for (const guint watch : signal_watches_) g_source_remove(watch);
     main_window_.reset();
     if (application_ != nullptr) g_object_unref(application_);
 }
@@ -56,6 +60,7 @@ int DesktopApp::run(int argc, char** argv, AppHooks hooks) {
 void DesktopApp::on_startup(GApplication* application, gpointer self) {
     auto& app = *static_cast<DesktopApp*>(self);
     g_application_hold(application);  // released once set-up has decided
+    app.watch_termination_signals();
     if (app.view_options_.controlled_by_automation) app.allow_automation();
     for (auto& plugin : app.plugins_) {
         if (!plugin.start) continue;
@@ -64,6 +69,23 @@ void DesktopApp::on_startup(GApplication* application, gpointer self) {
             return;
         }
     }
+}
+
+// A session logging out (SIGTERM) or Ctrl+C (SIGINT) ends the program as closing its
+// window does. The watches stay until the application goes, so a signal during the exit's
+// wait for the amp cannot cut that short.
+void DesktopApp::watch_termination_signals() {
+    for (const int signal : {SIGTERM, SIGINT}) {
+        signal_watches_.push_back(g_unix_signal_add(signal, &DesktopApp::on_termination_signal, this));
+    }
+}
+
+gboolean DesktopApp::on_termination_signal(gpointer self) {
+    auto& app = *static_cast<DesktopApp*>(self);
+    diag::diag_log("app", "ending on a termination signal", true);
+    app.begin_exit();
+    g_application_quit(G_APPLICATION(app.application_));
+    return G_SOURCE_CONTINUE;
 }
 
 // Test builds: a WebDriver session drives the main window itself.
@@ -144,15 +166,21 @@ void DesktopApp::ensure_ready() {
 
 void DesktopApp::on_shutdown(GApplication*, gpointer self) {
     auto& app = *static_cast<DesktopApp*>(self);
-    app.ending_ = true;
+    // However the loop came to end, the exit's first steps are taken.
+    app.begin_exit();
     main_thread::close();
     if (app.hooks_.on_run_event) app.hooks_.on_run_event(app, RunEvent::exit);
 }
 
 gboolean DesktopApp::on_close_request(GtkWindow*, gpointer self) {
-    auto& app = *static_cast<DesktopApp*>(self);
-    if (app.hooks_.on_run_event) app.hooks_.on_run_event(app, RunEvent::exit_requested);
+    static_cast<DesktopApp*>(self)->begin_exit();
     return FALSE;  // never prevents the exit
+}
+
+void DesktopApp::begin_exit() {
+    if (ending_) return;
+    ending_ = true;
+    if (hooks_.on_run_event) hooks_.on_run_event(*this, RunEvent::exit_requested);
 }
 
 std::vector<std::string> DesktopApp::page_scripts() const {
@@ -195,7 +223,9 @@ std::expected<MainWindow*, std::string> DesktopApp::create_main_window(const Win
 
 void DesktopApp::fail(const std::string& message) {
     exit_status_ = 1;
-    ending_ = true;
+    // The amp is let go and the port freed now: the program cannot go on, whenever
+    // the dialog is closed.
+    begin_exit();
     GtkWindow* parent = main_window_ ? main_window_->window() : nullptr;
     GtkWidget* dialog = gtk_message_dialog_new(parent, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR, GTK_BUTTONS_CLOSE,
                                                "%s", message.c_str());
@@ -212,8 +242,7 @@ void DesktopApp::fail(const std::string& message) {
 
 void DesktopApp::request_exit(int status) {
     exit_status_ = status;
-    ending_ = true;
-    if (hooks_.on_run_event) hooks_.on_run_event(*this, RunEvent::exit_requested);
+    begin_exit();
     g_application_quit(G_APPLICATION(application_));
 }
 

@@ -27,7 +27,8 @@ namespace brindmoor::shell {
 
 enum class RunEvent {
     ready,           // set-up has run and the loop is about to handle events
-    exit_requested,  // the window is closing or the page asked to exit
+    exit_requested,  // the exit begins (the window is closing, the page asked to exit, the
+                     // window gave up, or a termination signal came); sent once
     exit,            // the loop is ending
 };
 
@@ -59,7 +60,8 @@ class DesktopApp {
     // Main thread, during or after set-up.
     std::expected<MainWindow*, std::string> create_main_window(const WindowSettings& settings);
 
-    // Stops the program after showing the message in an error dialog. Main thread.
+    // Begins the exit and shows the message in an error dialog; closing the dialog
+    // ends the program with status 1. Main thread.
     void fail(const std::string& message);
 
     const AppConfig& config() const { return config_; }
@@ -90,9 +92,13 @@ class DesktopApp {
     static void on_open(GApplication*, GFile** files, gint count, const gchar* hint, gpointer self);
     static void on_shutdown(GApplication*, gpointer self);
     static gboolean on_close_request(GtkWindow*, gpointer self);
+    static gboolean on_termination_signal(gpointer self);
     static WebKitWebView* on_automation_view(WebKitAutomationSession* session, gpointer self);
 
     void allow_automation();
+    void watch_termination_signals();
+    // Tells the run-event hook, once, that the exit begins.
+    void begin_exit();
     void handle_links(std::vector<std::string> links);
     void ensure_ready();
     std::vector<std::string> page_scripts() const;
@@ -111,8 +117,9 @@ class DesktopApp {
     LinkInbox links_;
     std::optional<std::string> startup_failure_;
     bool ready_ = false;
-    // Set once the program is on its way out: no window will appear any more.
+    // Set once the exit has begun: no window will appear any more.
     bool ending_ = false;
+    std::vector<guint> signal_watches_;
     bool restart_requested_ = false;
     int exit_status_ = 0;
 };

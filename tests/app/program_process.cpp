@@ -43,6 +43,10 @@ ProgramProcess::~ProgramProcess() {
     if (pid_fd_ >= 0) close(pid_fd_);
 }
 
+void ProgramProcess::send(int signal) const {
+    kill(pid_, signal);
+}
+
 bool ProgramProcess::wait_for_line(const std::string& text, std::chrono::seconds guard) {
     const auto deadline = std::chrono::steady_clock::now() + guard;
     for (;;) {

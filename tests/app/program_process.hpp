@@ -26,6 +26,9 @@ class ProgramProcess {
     // program closed standard error or the guard time ran out first.
     bool wait_for_line(const std::string& text, std::chrono::seconds guard = std::chrono::seconds(60));
 
+    // Sends the signal to the program.
+    void send(int signal) const;
+
     // Everything read from standard error so far.
     const std::string& output() const { return output_; }
 

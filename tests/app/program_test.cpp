@@ -1,5 +1,5 @@
 // The real program under Xvfb: what it serves on localhost:14701, the window it
-// shows, a port held by another program, a second start, and closing the window
+// shows, a port held by another program, a second start, Ctrl+C, and closing the window
 // while a service keeps the program waiting.
 
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/http.hpp>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -153,7 +154,10 @@ TEST_F(ProgramTest, WithThePortHeldByAnotherProgramShowsAnErrorAndLoadsNoPage) {
 
     ProgramProcess program(BRINDMOOR_PROGRAM, environment);
     ASSERT_TRUE(program.wait_for_line("Unable to spawn server")) << program.output();
-    ASSERT_TRUE(program.wait_for_line("error shown:")) << program.output();
+    ASSERT_TRUE(
+        program.wait_for_line("error shown: Brindmoor could not start because another program is using "
+                              "port 14701 on this computer."))
+        << program.output();
     EXPECT_EQ(program.output().find(kServedLine), std::string::npos);
 
     boost::system::error_code error;
@@ -170,6 +174,15 @@ TEST_F(ProgramTest, ASecondStartHandsItsLinkToTheRunningProgramAndEnds) {
     EXPECT_EQ(second.wait_for_exit(), 0) << second.output();
     EXPECT_EQ(second.output().find(kServedLine), std::string::npos);
     EXPECT_TRUE(first.wait_for_line("received 1 link from another start")) << first.output();
+}
+
+// As a desktop session's logout does with SIGTERM (the whole-program tests).
+TEST_F(ProgramTest, CtrlCEndsTheProgramAsClosingItsWindowDoes) {
+    ProgramProcess program(BRINDMOOR_PROGRAM, environment);
+    ASSERT_TRUE(program.wait_for_line(kServedLine)) << program.output();
+    program.send(SIGINT);
+    EXPECT_EQ(program.wait_for_exit(), 0) << program.output();
+    EXPECT_NE(program.output().find("front end no longer served"), std::string::npos) << program.output();
 }
 
 TEST_F(ProgramTest, ClosingTheWindowDoesNotWaitForAKeychainThatNeverAnswers) {

@@ -50,7 +50,7 @@ int main() {
         std::make_shared<const adapters::AssetResolver>(adapters::front_end_assets(), "default-src 'self'");
     auto server = adapters::FrontEndServer::start(resolver, 0);
     if (!server) {
-        g_printerr("no server: %s\n", server.error().c_str());
+        g_printerr("no server: %s\n", server.error().detail.c_str());
         return 2;
     }
     runtime::Runtime runtime{runtime::RuntimeOptions{.worker_threads = 1, .blocking_threads = 1}};

@@ -23,7 +23,7 @@ void WindowTest::SetUp() {
     auto resolver =
         std::make_shared<const adapters::AssetResolver>(adapters::front_end_assets(), "default-src 'self'");
     auto started = adapters::FrontEndServer::start(resolver, 0);
-    ASSERT_TRUE(started.has_value()) << started.error();
+    ASSERT_TRUE(started.has_value()) << started.error().detail;
     server = std::move(*started);
     page_url = "http://localhost:" + std::to_string(server->port()) + "/index.html";
 }

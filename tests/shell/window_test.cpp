@@ -214,7 +214,7 @@ TEST_F(WindowTest, EventsThatReachAPageBeforeItsScriptsListenAreHeardOnceInOrder
     // The page's script loads only once the shell has kept both events in the document.
     const LateScriptPage late_page(2);
     auto started = adapters::FrontEndServer::start(late_page.resolver(), 0);
-    ASSERT_TRUE(started.has_value()) << started.error();
+    ASSERT_TRUE(started.has_value()) << started.error().detail;
     server = std::move(*started);
     page_url = "http://localhost:" + std::to_string(server->port()) + "/index.html";
     on_page_load = [this](PageLoad load) {

@@ -108,18 +108,19 @@ asio::awaitable<void> serve_connection(std::shared_ptr<beast::tcp_stream> stream
         stream->expires_after(state->idle_timeout);
         const auto [read_error, read_bytes] =
             co_await http::async_read_header(*stream, buffer, parser, kUseTuple);
-        // Closed, timed out or closed to make room: there is no request to answer.
-        if (read_error && !is_malformed_request(read_error)) break;
-        lease.busy();
         if (read_error) {
+            const auto refusal = refusal_of_unreadable_request(read_error);
+            if (!refusal) break;
+            lease.busy();
             // What follows the refused part of the request is never read.
             input_left_unread = true;
-            auto refusal = answer_malformed_request();
-            co_await write_answer(*stream, refusal, state->idle_timeout);
+            auto answer = answer_unreadable_request(*refusal);
+            co_await write_answer(*stream, answer, state->idle_timeout);
             break;
         }
+        lease.busy();
         const RequestHead head = head_of(parser);
-        input_left_unread = head.has_body;
+        input_left_unread = head.leaves_input_unread();
         auto response = answer_request(*state->resolver, head, state->hosts);
         const bool keep_alive = response.keep_alive();
         if (!co_await write_answer(*stream, response, state->idle_timeout) || !keep_alive) break;
@@ -168,7 +169,7 @@ asio::awaitable<void> accept_loop(tcp::acceptor acceptor, std::shared_ptr<Server
     }
 }
 
-std::expected<tcp::acceptor, std::string> listen_on(asio::io_context& io, const tcp::endpoint& endpoint) {
+std::expected<tcp::acceptor, ListenFailure> listen_on(asio::io_context& io, const tcp::endpoint& endpoint) {
     tcp::acceptor acceptor(io);
     beast::error_code error;
     acceptor.open(endpoint.protocol(), error);
@@ -178,8 +179,10 @@ std::expected<tcp::acceptor, std::string> listen_on(asio::io_context& io, const 
     if (!error) acceptor.bind(endpoint, error);
     if (!error) acceptor.listen(asio::socket_base::max_listen_connections, error);
     if (error) {
-        return std::unexpected(endpoint.address().to_string() + " port " + std::to_string(endpoint.port()) +
-                               ": " + error.message());
+        return std::unexpected(ListenFailure{.port_taken = error == asio::error::address_in_use,
+                                             .detail = endpoint.address().to_string() + " port " +
+                                                       std::to_string(endpoint.port()) + ": " +
+                                                       error.message()});
     }
     return acceptor;
 }
@@ -196,7 +199,7 @@ bool ipv6_loopback_available(asio::io_context& io) {
 
 }  // namespace
 
-std::expected<std::unique_ptr<FrontEndServer>, std::string> FrontEndServer::start(
+std::expected<std::unique_ptr<FrontEndServer>, ListenFailure> FrontEndServer::start(
     std::shared_ptr<const AssetResolver> resolver, std::uint16_t port, FrontEndServerSettings settings) {
     std::unique_ptr<FrontEndServer> server(new FrontEndServer());
     auto v4 = listen_on(server->io_, tcp::endpoint(asio::ip::address_v4::loopback(), port));

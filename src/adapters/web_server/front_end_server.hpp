@@ -30,13 +30,19 @@ struct FrontEndServerSettings {
     std::chrono::steady_clock::duration accept_failure_log_interval = std::chrono::seconds(60);
 };
 
+// Why the server could not listen.
+struct ListenFailure {
+    bool port_taken = false;  // something else listens on the port
+    std::string detail;       // the address and the system's reason
+};
+
 class FrontEndServer {
   public:
     // Binds 127.0.0.1 and ::1 on the port (0 picks a free one, used by tests)
     // before it returns, so a port held by another program is known before the
-    // window loads anything; then serves until destroyed. The error names the
-    // address and the system's reason.
-    static std::expected<std::unique_ptr<FrontEndServer>, std::string> start(
+    // window loads anything; then serves until destroyed, which frees the port
+    // before it returns.
+    static std::expected<std::unique_ptr<FrontEndServer>, ListenFailure> start(
         std::shared_ptr<const AssetResolver> resolver, std::uint16_t port,
         FrontEndServerSettings settings = {});
 

@@ -41,7 +41,7 @@ http::response<http::string_body> response_to(unsigned version, bool keep_alive)
 
 // The status of a request that is not served, or ok.
 http::status refusal_of(const RequestHead& request, std::span<const std::string> served_hosts) {
-    if (request.host_repeated) return http::status::bad_request;
+    if (request.host_repeated || request.unframed_body) return http::status::bad_request;
     if (!served_host(request.host, served_hosts)) return http::status::misdirected_request;
     if (request.method != http::verb::get && request.method != http::verb::head) {
         return http::status::method_not_allowed;
@@ -53,23 +53,26 @@ http::status refusal_of(const RequestHead& request, std::span<const std::string>
 }  // namespace
 
 void read_header_only(http::request_parser<http::empty_body>& parser) {
+    parser.header_limit(kRequestHeaderLimit);
     parser.body_limit(boost::none);
 }
 
 RequestHead head_of(const http::request_parser<http::empty_body>& parser) {
     const auto& request = parser.get();
     const auto host = request.find(http::field::host);
-    return RequestHead{.method = request.method(),
-                       .target = request.target(),
-                       .host = host != request.end() ? std::string_view(host->value()) : std::string_view(),
-                       .host_repeated = request.count(http::field::host) > 1,
-                       .version = request.version(),
-                       .keep_alive = request.keep_alive(),
-                       .has_body = !parser.is_done()};
+    return RequestHead{
+        .method = request.method(),
+        .target = request.target(),
+        .host = host != request.end() ? std::string_view(host->value()) : std::string_view(),
+        .host_repeated = request.count(http::field::host) > 1,
+        .version = request.version(),
+        .keep_alive = request.keep_alive(),
+        .has_body = !parser.is_done(),
+        .unframed_body = request.count(http::field::transfer_encoding) > 0 && !parser.chunked()};
 }
 
-bool is_malformed_request(const boost::system::error_code& read_error) {
-    if (read_error.category() != make_error_code(http::error::bad_method).category()) return false;
+std::optional<http::status> refusal_of_unreadable_request(const boost::system::error_code& read_error) {
+    if (read_error.category() != make_error_code(http::error::bad_method).category()) return std::nullopt;
     switch (static_cast<http::error>(read_error.value())) {
         case http::error::bad_line_ending:
         case http::error::bad_method:
@@ -81,15 +84,17 @@ bool is_malformed_request(const boost::system::error_code& read_error) {
         case http::error::bad_transfer_encoding:
         case http::error::bad_obs_fold:
         case http::error::multiple_content_length:
-            return true;
+            return http::status::bad_request;
+        case http::error::header_limit:
+            return http::status::request_header_fields_too_large;
         default:
-            return false;
+            return std::nullopt;
     }
 }
 
-http::response<http::string_body> answer_malformed_request() {
+http::response<http::string_body> answer_unreadable_request(http::status refusal) {
     auto response = response_to(11, false);
-    response.result(http::status::bad_request);
+    response.result(refusal);
     response.prepare_payload();
     return response;
 }
@@ -103,7 +108,7 @@ std::vector<std::string> loopback_hosts(std::uint16_t port) {
 http::response<http::string_body> answer_request(const AssetResolver& resolver, const RequestHead& request,
                                                  std::span<const std::string> served_hosts) {
     // The unread body of a refused request stands where the next request would start.
-    auto response = response_to(request.version, request.keep_alive && !request.has_body);
+    auto response = response_to(request.version, request.keep_alive && !request.leaves_input_unread());
     const http::status refusal = refusal_of(request, served_hosts);
     if (refusal != http::status::ok) {
         response.result(refusal);

@@ -36,7 +36,7 @@ using testing::local_host;
 
 TEST_F(FrontEndServerTest, ServesThePageAndFilesOnBothLoopbackAddresses) {
     auto server = FrontEndServer::start(resolver, 0);
-    ASSERT_TRUE(server.has_value()) << server.error();
+    ASSERT_TRUE(server.has_value()) << server.error().detail;
     const auto port = (*server)->port();
 
     for (const auto& address : {asio::ip::address(asio::ip::address_v4::loopback()),
@@ -60,7 +60,7 @@ TEST_F(FrontEndServerTest, ServesThePageAndFilesOnBothLoopbackAddresses) {
 
 TEST_F(FrontEndServerTest, ServesSeveralRequestsOnOneKeptAliveConnection) {
     auto server = FrontEndServer::start(resolver, 0);
-    ASSERT_TRUE(server.has_value()) << server.error();
+    ASSERT_TRUE(server.has_value()) << server.error().detail;
     asio::io_context io;
     tcp::socket socket(io);
     socket.connect(tcp::endpoint(asio::ip::address_v4::loopback(), (*server)->port()));
@@ -90,7 +90,7 @@ std::vector<int> inheritable_sockets() {
 TEST_F(FrontEndServerTest, KeepsItsSocketsOutOfChildProcesses) {
     const auto before = inheritable_sockets();
     auto server = FrontEndServer::start(resolver, 0);
-    ASSERT_TRUE(server.has_value()) << server.error();
+    ASSERT_TRUE(server.has_value()) << server.error().detail;
     asio::io_context io;
     tcp::socket client(io);
     client.connect(tcp::endpoint(asio::ip::address_v4::loopback(), (*server)->port()));
@@ -112,7 +112,7 @@ TEST_F(FrontEndServerTest, KeepsItsSocketsOutOfChildProcesses) {
 
 TEST_F(FrontEndServerTest, AnswersNoPageToANameOfAnotherSite) {
     auto server = FrontEndServer::start(resolver, 0);
-    ASSERT_TRUE(server.has_value()) << server.error();
+    ASSERT_TRUE(server.has_value()) << server.error().detail;
     const auto port = (*server)->port();
     // A page of attacker.example whose name now resolves to 127.0.0.1 sends its own name.
     const auto rebound = get(asio::ip::address_v4::loopback(), port, "/index.html",
@@ -125,7 +125,7 @@ TEST_F(FrontEndServerTest, AnswersNoPageToANameOfAnotherSite) {
 
 TEST_F(FrontEndServerTest, HeadAnswersWithoutABodyAndTheConnectionGoesOn) {
     auto server = FrontEndServer::start(resolver, 0);
-    ASSERT_TRUE(server.has_value()) << server.error();
+    ASSERT_TRUE(server.has_value()) << server.error().detail;
     asio::io_context io;
     auto socket = connect_to(io, asio::ip::address_v4::loopback(), (*server)->port());
     boost::beast::flat_buffer buffer;
@@ -158,7 +158,7 @@ struct BodyCase {
 
 TEST_F(FrontEndServerTest, ARequestWithABodyIsAnsweredBeforeTheConnectionCloses) {
     auto server = FrontEndServer::start(resolver, 0);
-    ASSERT_TRUE(server.has_value()) << server.error();
+    ASSERT_TRUE(server.has_value()) << server.error().detail;
     const BodyCase cases[] = {
         {"small post", http::verb::post, 5, http::status::method_not_allowed},
         {"large post", http::verb::post, 256 * 1024, http::status::method_not_allowed},
@@ -184,16 +184,21 @@ TEST_F(FrontEndServerTest, ARequestWithABodyIsAnsweredBeforeTheConnectionCloses)
 
 struct AnnouncedCase {
     const char* request_line;
-    const char* headers;  // after the Host header that names the server
+    std::string headers;  // after the Host header that names the server
     http::status status;
     bool keep_alive;
 };
+
+// A header line that makes the request's header about `bytes` long.
+std::string filler_header(std::size_t bytes) {
+    return "X-Filler: " + std::string(bytes, 'f') + "\r\n";
+}
 
 // Requests whose header alone is sent: a body longer than the server would ever read is
 // announced but never sent, and each is still answered.
 TEST_F(FrontEndServerTest, EveryRequestHeaderIsAnsweredWhateverBodyItAnnounces) {
     auto server = FrontEndServer::start(resolver, 0);
-    ASSERT_TRUE(server.has_value()) << server.error();
+    ASSERT_TRUE(server.has_value()) << server.error().detail;
     const std::string host = "Host: " + local_host((*server)->port()) + "\r\n";
     const AnnouncedCase cases[] = {
         {"GET / HTTP/1.1", "Content-Length: 2097152\r\n", http::status::payload_too_large, false},
@@ -207,9 +212,17 @@ TEST_F(FrontEndServerTest, EveryRequestHeaderIsAnsweredWhateverBodyItAnnounces) 
          http::status::bad_request, false},
         {"GET / HTTP/1.1", "Content-Length: 18446744073709551616\r\n", http::status::bad_request, false},
         {"HEAD / HTTP/1.1", "Content-Length: 5\r\nContent-Length: 6\r\n", http::status::bad_request, false},
+        // Where a body whose last coding is not chunked ends cannot be known.
+        {"GET / HTTP/1.1", "Transfer-Encoding: identity\r\n", http::status::bad_request, false},
+        {"POST / HTTP/1.1", "Transfer-Encoding: gzip\r\n", http::status::bad_request, false},
+        {"GET / HTTP/1.1", "Transfer-Encoding: chunked, identity\r\n", http::status::bad_request, false},
+        {"POST / HTTP/1.1", "Transfer-Encoding: gzip, chunked\r\n", http::status::method_not_allowed, false},
+        {"GET / HTTP/1.1", filler_header(7 * 1024), http::status::ok, true},
+        {"GET / HTTP/1.1", filler_header(9 * 1024), http::status::request_header_fields_too_large, false},
     };
     for (const auto& c : cases) {
         const std::string request = std::string(c.request_line) + "\r\n" + host + c.headers + "\r\n";
+        const std::string shown = request.substr(0, 120);
         asio::io_context io;
         auto socket = connect_to(io, asio::ip::address_v4::loopback(), (*server)->port());
         asio::write(socket, asio::buffer(request));
@@ -218,10 +231,30 @@ TEST_F(FrontEndServerTest, EveryRequestHeaderIsAnsweredWhateverBodyItAnnounces) 
         response.skip(request.starts_with("HEAD"));  // a HEAD answer carries no body
         boost::beast::error_code error;
         http::read(socket, buffer, response, error);
-        ASSERT_FALSE(error) << request << error.message();
-        EXPECT_EQ(response.get().result(), c.status) << request;
-        EXPECT_EQ(response.get().keep_alive(), c.keep_alive) << request;
+        ASSERT_FALSE(error) << shown << error.message();
+        EXPECT_EQ(response.get().result(), c.status) << shown;
+        EXPECT_EQ(response.get().keep_alive(), c.keep_alive) << shown;
     }
+}
+
+// What follows a request whose end cannot be known is never taken for a request.
+TEST_F(FrontEndServerTest, ARequestSmuggledBehindAnUnframedBodyIsNotAnswered) {
+    auto server = FrontEndServer::start(resolver, 0);
+    ASSERT_TRUE(server.has_value()) << server.error().detail;
+    const std::string host = "Host: " + local_host((*server)->port()) + "\r\n";
+    const std::string requests = "POST / HTTP/1.1\r\n" + host + "Transfer-Encoding: identity\r\n\r\n" +
+                                 "GET /smuggled HTTP/1.1\r\n" + host + "\r\n";
+    asio::io_context io;
+    auto socket = connect_to(io, asio::ip::address_v4::loopback(), (*server)->port());
+    asio::write(socket, asio::buffer(requests));
+    boost::beast::flat_buffer buffer;
+    http::response<http::string_body> first;
+    http::read(socket, buffer, first);
+    EXPECT_EQ(first.result(), http::status::bad_request);
+    http::response<http::string_body> second;
+    boost::beast::error_code error;
+    http::read(socket, buffer, second, error);
+    EXPECT_EQ(error, http::error::end_of_stream) << "answered " << second.result_int();
 }
 
 TEST_F(FrontEndServerTest, BeyondItsConnectionLimitTheServerClosesTheLongestIdleAndAnswersThePage) {
@@ -230,7 +263,7 @@ TEST_F(FrontEndServerTest, BeyondItsConnectionLimitTheServerClosesTheLongestIdle
     FrontEndServerSettings settings;
     settings.max_connections = kLimit;
     auto server = FrontEndServer::start(resolver, 0, settings);
-    ASSERT_TRUE(server.has_value()) << server.error();
+    ASSERT_TRUE(server.has_value()) << server.error().detail;
     asio::io_context io;
     std::vector<tcp::socket> idle;
     for (std::size_t i = 0; i < kIdle; ++i)
@@ -249,7 +282,7 @@ TEST_F(FrontEndServerTest, AnswersServerErrorWhenNothingResolves) {
     const AssetEntry entries[] = {{"/app.js", script, {}}};
     auto bare = std::make_shared<AssetResolver>(AssetTable(entries), std::nullopt);
     auto server = FrontEndServer::start(bare, 0);
-    ASSERT_TRUE(server.has_value()) << server.error();
+    ASSERT_TRUE(server.has_value()) << server.error().detail;
     const auto response = get(asio::ip::address_v4::loopback(), (*server)->port(), "/missing");
     EXPECT_EQ(response.result(), http::status::internal_server_error);
     EXPECT_TRUE(response.body().empty());
@@ -261,8 +294,25 @@ TEST_F(FrontEndServerTest, RefusesToStartOnAPortAnotherProgramHolds) {
     const auto taken = holder.local_endpoint().port();
     auto server = FrontEndServer::start(resolver, taken);
     ASSERT_FALSE(server.has_value());
-    EXPECT_NE(server.error().find("127.0.0.1 port " + std::to_string(taken)), std::string::npos)
-        << server.error();
+    EXPECT_TRUE(server.error().port_taken);
+    EXPECT_NE(server.error().detail.find("127.0.0.1 port " + std::to_string(taken)), std::string::npos)
+        << server.error().detail;
+}
+
+// A program that is ending lets a new start have its port at once, even with answered
+// connections of the window's page still closing.
+TEST_F(FrontEndServerTest, AStoppedServerLeavesItsPortFreeForTheNextStart) {
+    auto first = FrontEndServer::start(resolver, 0);
+    ASSERT_TRUE(first.has_value()) << first.error().detail;
+    const auto port = (*first)->port();
+    EXPECT_EQ(get(asio::ip::address_v4::loopback(), port, "/").result(), http::status::ok);
+    asio::io_context io;
+    auto idle = connect_to(io, asio::ip::address_v4::loopback(), port);
+    first->reset();
+
+    auto next = FrontEndServer::start(resolver, port);
+    ASSERT_TRUE(next.has_value()) << next.error().detail;
+    EXPECT_EQ(get(asio::ip::address_v4::loopback(), port, "/").result(), http::status::ok);
 }
 
 TEST_F(FrontEndServerTest, RefusesToStartWhenOnlyTheIpv6LoopbackIsTaken) {

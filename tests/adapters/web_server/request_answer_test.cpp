@@ -6,6 +6,8 @@
 #include <boost/asio/error.hpp>
 #include <boost/beast/core/error.hpp>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "adapters/web_server/asset_fixture.hpp"
 
@@ -119,7 +121,7 @@ TEST_F(RequestAnswerTest, OtherMethodsAndBodiesAreRefusedWithAStatus) {
 }
 
 // How reading a request's header fails, read as the server reads it.
-boost::system::error_code header_read_error(std::string_view text) {
+boost::system::error_code header_read_error(const std::string& text) {
     http::request_parser<http::empty_body> parser;
     read_header_only(parser);
     boost::beast::error_code error;
@@ -130,30 +132,36 @@ boost::system::error_code header_read_error(std::string_view text) {
 struct ReadFailureCase {
     const char* what;
     boost::system::error_code error;
-    bool malformed;
+    std::optional<http::status> refusal;
 };
 
-// A request the parser refuses is answered 400 and the connection closes; a connection
-// that ends, times out or is closed to make room has no request to answer.
-TEST(MalformedRequest, IsAnsweredWithBadRequestAndNothingElseIs) {
+// A request the parser refuses is answered and the connection closes; a connection that
+// ends, times out or is closed to make room has no request to answer.
+TEST(UnreadableRequest, IsAnsweredWithItsRefusalAndNothingElseIs) {
+    const std::string filler = "X-Filler: " + std::string(kRequestHeaderLimit, 'f') + "\r\n";
     const ReadFailureCase cases[] = {
         {"Content-Length beyond 2^64-1",
-         header_read_error("GET / HTTP/1.1\r\nContent-Length: 18446744073709551616\r\n\r\n"), true},
+         header_read_error("GET / HTTP/1.1\r\nContent-Length: 18446744073709551616\r\n\r\n"),
+         http::status::bad_request},
         {"two different Content-Length",
-         header_read_error("GET / HTTP/1.1\r\nContent-Length: 5\r\nContent-Length: 6\r\n\r\n"), true},
-        {"a header line without a colon", header_read_error("GET / HTTP/1.1\r\nNo colon here\r\n\r\n"), true},
-        {"a request line without a version", header_read_error("GET /\r\n\r\n"), true},
-        {"closed before a request", http::error::end_of_stream, false},
-        {"closed within a header", http::error::partial_message, false},
-        {"timed out", boost::beast::error::timeout, false},
-        {"closed to make room", boost::asio::error::operation_aborted, false},
+         header_read_error("GET / HTTP/1.1\r\nContent-Length: 5\r\nContent-Length: 6\r\n\r\n"),
+         http::status::bad_request},
+        {"a header line without a colon", header_read_error("GET / HTTP/1.1\r\nNo colon here\r\n\r\n"),
+         http::status::bad_request},
+        {"a request line without a version", header_read_error("GET /\r\n\r\n"), http::status::bad_request},
+        {"a header beyond the limit", header_read_error("GET / HTTP/1.1\r\n" + filler + "\r\n"),
+         http::status::request_header_fields_too_large},
+        {"closed before a request", http::error::end_of_stream, std::nullopt},
+        {"closed within a header", http::error::partial_message, std::nullopt},
+        {"timed out", boost::beast::error::timeout, std::nullopt},
+        {"closed to make room", boost::asio::error::operation_aborted, std::nullopt},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(c.error) << c.what;
-        EXPECT_EQ(is_malformed_request(c.error), c.malformed) << c.what << ": " << c.error.message();
+        EXPECT_EQ(refusal_of_unreadable_request(c.error), c.refusal) << c.what << ": " << c.error.message();
     }
-    const auto answer = answer_malformed_request();
-    EXPECT_EQ(answer.result(), http::status::bad_request);
+    const auto answer = answer_unreadable_request(http::status::request_header_fields_too_large);
+    EXPECT_EQ(answer.result(), http::status::request_header_fields_too_large);
     EXPECT_FALSE(answer.keep_alive());
     EXPECT_EQ(answer[http::field::content_length], "0");
     EXPECT_TRUE(answer.body().empty());

@@ -2,9 +2,14 @@
 
 #include <cstdlib>
 #include <expected>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 
+#include "adapters/web_server/front_end_assets.hpp"
+#include "adapters/web_server/front_end_server.hpp"
 #include "app/app_context.hpp"
+#include "app/front_end_plugin.hpp"
 #include "app/program.hpp"
 #include "durud/diag/diag.hpp"
 #include "durud/session/tone_fixtures.hpp"
@@ -45,6 +50,7 @@ WebKitWebView* main_view() {
 struct Driving {
     shell::DesktopApp& app;
     const std::function<void(PageScripts&)>& drive;
+    const Ending& end;
     bool started = false;
     guint load_deadline = 0;
 
@@ -83,11 +89,21 @@ struct Driving {
         } else {
             ADD_FAILURE() << "Bluetooth did not come up";
         }
-        driving.app.request_exit(0);
+        driving.end(driving.app);
     }
 };
 
+bool front_end_port_free() {
+    auto resolver =
+        std::make_shared<const adapters::AssetResolver>(adapters::front_end_assets(), std::nullopt);
+    return adapters::FrontEndServer::start(resolver, kFrontEndPort).has_value();
+}
+
 }  // namespace
+
+void request_exit(shell::DesktopApp& app) {
+    app.request_exit(0);
+}
 
 ProgramFixture::ProgramFixture()
     : folder(fresh_folder()), device(add_amp(bluez)), amp(bluez, device, durud::testing::clean_tone()) {}
@@ -97,21 +113,23 @@ ProgramFixture::~ProgramFixture() {
     std::filesystem::remove_all(folder, ignored);
 }
 
-ProgramExit ProgramFixture::run_program(const std::function<void(PageScripts&)>& drive) {
+ProgramExit ProgramFixture::run_program(const std::function<void(PageScripts&)>& drive, const Ending& end) {
     // The program as main builds it and tears it down; the set-up is the program's own.
     Program program(build_app_context(), shell::WebViewOptions{});
-    Driving driving{.app = program.desktop(), .drive = drive, .started = false};
+    Driving driving{.app = program.desktop(), .drive = drive, .end = end, .started = false};
     const int status = program.run(0, nullptr, [&driving](shell::DesktopApp&) { driving.watch_the_load(); });
     driving.forget_the_deadline();
     // The window's teardown is the toolkit's; the exit path's own wait starts here.
     const auto loop_ended = std::chrono::steady_clock::now();
+    const bool port_free = front_end_port_free();
     program.wait_for_amp();
     const ProgramExit left{.took = std::chrono::duration_cast<std::chrono::milliseconds>(
                                std::chrono::steady_clock::now() - loop_ended),
                            .disconnect_calls = bluez.method_calls(device, "Disconnect"),
-                           .link_up = bluez.connected(device)};
+                           .link_up = bluez.connected(device),
+                           .port_free = port_free,
+                           .status = status};
     program.stop();
-    EXPECT_EQ(status, 0);
     return left;
 }
 

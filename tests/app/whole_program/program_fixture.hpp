@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/whole_program/page_scripts.hpp"
+#include "shell/desktop_app.hpp"
 #include "support/fake_bluez/amp_on_fake_bluez.hpp"
 #include "support/fake_bluez/fake_bluez.hpp"
 
@@ -27,7 +28,17 @@ struct ProgramExit {
     std::size_t disconnect_calls;
     // Whether the amp's link was still up then.
     bool link_up;
+    // Whether a new start could serve the front end as the loop ended, while this
+    // program still waited for the amp.
+    bool port_free;
+    int status;
 };
+
+// How a case ends the program once its drive is done.
+using Ending = std::function<void(shell::DesktopApp&)>;
+
+// As closing the window does.
+void request_exit(shell::DesktopApp& app);
 
 class ProgramFixture : public ::testing::Test {
   protected:
@@ -35,9 +46,9 @@ class ProgramFixture : public ::testing::Test {
     ~ProgramFixture() override;
 
     // Runs the program; once its page has loaded and Bluetooth is up, `drive` runs
-    // on the main loop. Then the program is asked to exit as closing its window
-    // does, and this returns once the program has stopped as main stops it.
-    ProgramExit run_program(const std::function<void(PageScripts&)>& drive);
+    // on the main loop. Then `end` ends the program, and this returns once the
+    // program has stopped as main stops it.
+    ProgramExit run_program(const std::function<void(PageScripts&)>& drive, const Ending& end = request_exit);
 
     std::filesystem::path folder;
     brindmoor::testing::FakeBluez bluez;  // before anything that opens the system bus

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <optional>
 #include <string>
 
@@ -75,6 +76,7 @@ TEST_F(ProgramFixture, ThePageScansConnectsSendsAToneAndSavesOne) {
         bluez.delay_disconnects(device, 300ms);
     });
     if (HasFatalFailure()) return;
+    EXPECT_EQ(left.status, 0);
     EXPECT_GE(left.disconnect_calls, 1u);
     EXPECT_FALSE(left.link_up) << "the exit path returned before the link was down";
     EXPECT_EQ(amp.with_amp([](auto& simulated) { return simulated.tone().meta.name; }), "Sent Lead")
@@ -88,9 +90,11 @@ TEST_F(ProgramFixture, TheExitPathGivesUpWaitingWhenTheLinkNeverDrops) {
         bluez.delay_disconnects(device, std::nullopt);
     });
     if (HasFatalFailure()) return;
+    EXPECT_EQ(left.status, 0);
     EXPECT_GE(left.disconnect_calls, 1u);
     EXPECT_TRUE(left.link_up);
     EXPECT_LT(left.took, kExitDisconnectLimit + 500ms);
+    EXPECT_TRUE(left.port_free) << "a start during the exit's wait for the amp would be refused";
 }
 
 TEST_F(ProgramFixture, ALinkThatDropsOnlyAfterTheExitWaitReachesNothingOfTheProgram) {
@@ -100,9 +104,43 @@ TEST_F(ProgramFixture, ALinkThatDropsOnlyAfterTheExitWaitReachesNothingOfTheProg
         bluez.delay_disconnects(device, kExitDisconnectLimit + 500ms);
     });
     if (HasFatalFailure()) return;
+    EXPECT_EQ(left.status, 0);
     EXPECT_TRUE(left.link_up);
     // The drop's signal comes now, to a bus connection the program closed as it ended.
     EXPECT_TRUE(brindmoor::testing::eventually([&] { return !bluez.connected(device); }));
+}
+
+// As the window does when its page's process keeps ending; then the person closes the
+// dialog that says so.
+void give_up_and_close_the_dialog(shell::DesktopApp& app) {
+    app.fail("The window gave up.");
+    GList* windows = gtk_application_get_windows(GTK_APPLICATION(g_application_get_default()));
+    for (GList* window = windows; window != nullptr; window = window->next) {
+        if (GTK_IS_MESSAGE_DIALOG(window->data)) {
+            gtk_dialog_response(GTK_DIALOG(window->data), GTK_RESPONSE_CLOSE);
+            return;
+        }
+    }
+    ADD_FAILURE() << "no dialog says the window gave up";
+    app.request_exit(1);
+}
+
+TEST_F(ProgramFixture, TheWindowGivingUpLetsTheAmpGoAsEveryExitDoes) {
+    const ProgramExit left = run_program(scan_and_connect, give_up_and_close_the_dialog);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(left.status, 1);
+    EXPECT_GE(left.disconnect_calls, 1u);
+    EXPECT_FALSE(left.link_up) << "the give-up ended the program with the amp still taken";
+}
+
+// A desktop session logging out; Ctrl+C takes the same way (the program's own tests).
+TEST_F(ProgramFixture, TheTerminationSignalEndsTheProgramAsClosingItsWindowDoes) {
+    const ProgramExit left = run_program(scan_and_connect, [](shell::DesktopApp&) { std::raise(SIGTERM); });
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(left.status, 0);
+    EXPECT_GE(left.disconnect_calls, 1u);
+    EXPECT_FALSE(left.link_up);
+    EXPECT_TRUE(left.port_free);
 }
 
 }  // namespace
