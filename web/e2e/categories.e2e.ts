@@ -119,6 +119,22 @@ describe("category manager", () => {
     expect(await closingConfirmation(app).locator("[data-slot=confirm-dialog-description]").textContent()).toBe("2 tones will become uncategorized.");
   });
 
+  it("deleting the category shown in the rail shows All Tones", async () => {
+    const app = await openLibrary({ library_delete_category: { value: null } });
+    await rail(app, "Rock").click();
+    await selectTones(app, "Amber Drive");
+    // The bulk bar lies over the sidebar's foot.
+    await app.page.getByRole("button", { name: "Manage Categories" }).press("Enter");
+    await app.page.getByRole("dialog", { name: "Categories" }).getByRole("button", { name: "Delete Rock" }).click();
+    await app.page.getByRole("alertdialog", { name: "Delete “Rock”?" }).getByRole("button", { name: "Delete Category" }).click();
+    const uncategorised = (tone: (typeof tones)[number]) => ({ ...tone, categoryId: tone.categoryId === "rock" ? null : tone.categoryId });
+    await app.emit("library:status", library({ categories: categories.filter((category) => category.id !== "rock"), tones: tones.map(uncategorised) }));
+    await expect.poll(() => app.page.locator("[data-slot=library-rail][data-current]").allTextContents()).toEqual([`All Tones${tones.length}`]);
+    expect(await app.page.locator("[data-slot=tone-card]").count()).toBe(tones.length);
+    // The rail changed, so the selection went with it.
+    expect(await app.page.locator("[data-slot=bulk-bar]").count()).toBe(0);
+  });
+
   it("offers the default categories when there are none", async () => {
     const app = await openLibrary({ library_status: { value: library({ categories: [], tones: tones.map((tone) => ({ ...tone, categoryId: null })) }) }, library_seed_default_categories: { value: null } });
     await app.page.getByRole("button", { name: "Manage Categories" }).click();

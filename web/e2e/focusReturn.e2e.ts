@@ -4,8 +4,8 @@ import type { Locator } from "playwright-core";
 import { describe, expect, it } from "vitest";
 import { openBoard, tonePayload } from "./ampFixture";
 import { openPage, type OpenPage } from "./fixture";
-import { categories, library, signedIn, userTone } from "./libraryData";
-import { card, openLibrary } from "./libraryPage";
+import { categories, library, signedIn, tones, userTone } from "./libraryData";
+import { card, openLibrary, slowDialogClosing } from "./libraryPage";
 
 /** The focused element, described for a failure message; "body" when nothing has the focus. */
 const focusedElement = (app: OpenPage) =>
@@ -32,6 +32,31 @@ async function pickFromToneMenu(app: OpenPage, name: string, item: string) {
   await entry.waitFor();
   await entry.focus();
   await entry.press("Enter");
+}
+
+/** Opens one tone's menu with the mouse and closes it with Escape, which leaves that menu's button with the focus. */
+async function visitMenuWithMouse(app: OpenPage, button: Locator) {
+  await button.click();
+  await app.page.getByRole("menu").waitFor();
+  await app.page.keyboard.press("Escape");
+  await expect.poll(() => holdsFocus(button)).toBe(true);
+}
+
+/** After a visit to another card's menu, opens Blue Clean's details from its menu opened with the mouse, and closes them with Escape. */
+async function detailsAfterAnotherMenu(app: OpenPage, openMenu: () => Promise<void>) {
+  await visitMenuWithMouse(app, toneActions(app, "Amber Drive"));
+  await openMenu();
+  await app.page.getByRole("menuitem", { name: "Show Details" }).click();
+  await app.page.locator("[data-slot=tone-details]").waitFor();
+  await app.page.keyboard.press("Escape");
+}
+
+/** Renames a tone by keyboard from its menu, ending with Enter in the field. */
+async function renameByKeyboard(app: OpenPage, name: string, newName: string) {
+  await pickFromToneMenu(app, name, "Rename…");
+  const field = app.page.getByRole("dialog", { name: "Rename Tone" }).getByRole("textbox");
+  await field.fill(newName);
+  await field.press("Enter");
 }
 
 const savedTone = (id: string, name: string) => ({ value: userTone(id, name, null) });
@@ -128,6 +153,47 @@ const cases: FocusCase[] = [
     },
   },
   {
+    name: "closing Show Details from a card's menu opened with the mouse, after another card's: that card's menu button",
+    async run() {
+      const app = await openLibrary();
+      await detailsAfterAnotherMenu(app, () => toneActions(app, "Blue Clean").click());
+      return { app, where: toneActions(app, "Blue Clean") };
+    },
+  },
+  {
+    name: "closing Show Details from a card's right-click menu, after another card's menu: that card",
+    async run() {
+      const app = await openLibrary();
+      await detailsAfterAnotherMenu(app, () => card(app, "Blue Clean").click({ button: "right" }));
+      return { app, where: card(app, "Blue Clean") };
+    },
+  },
+  {
+    name: "Escape in Rename from a row's More Actions opened with the mouse, after another row's: that row's More Actions",
+    async run() {
+      const app = await openLibrary({}, { toneLibraryLayout: "list" });
+      const moreActions = (name: string) => app.page.locator("[data-slot=tone-row]", { hasText: name }).getByRole("button", { name: "More Actions" });
+      await visitMenuWithMouse(app, moreActions("Amber Drive"));
+      await moreActions("Blue Clean").click();
+      await app.page.getByRole("menuitem", { name: "Rename…" }).click();
+      await app.page.getByRole("dialog", { name: "Rename Tone" }).waitFor();
+      await app.page.keyboard.press("Escape");
+      return { app, where: moreActions("Blue Clean") };
+    },
+  },
+  {
+    name: "a rename by keyboard that moves the tone to the end of the list: the renamed card's menu button",
+    async run() {
+      const app = await openLibrary({ library_rename_tone: { value: null } });
+      await renameByKeyboard(app, "Amber Drive", "Zest Drive");
+      await app.page.locator("[data-slot=undo-bar]").waitFor();
+      // Sorted by name, the renamed tone moves from the first place to the last.
+      await app.emit("library:status", library({ tones: [...tones.slice(1), { ...tones[0], name: "Zest Drive" }] }));
+      await expect.poll(() => app.page.locator("[data-slot=tone-card]").last().getAttribute("data-tone")).toBe(tones[0].id);
+      return { app, where: toneActions(app, "Zest Drive") };
+    },
+  },
+  {
     name: "Cancel in a delete confirmation opened from a tone's menu: the menu's button",
     async run() {
       const app = await openLibrary();
@@ -202,5 +268,25 @@ describe("the focus after a dialog or a control goes away", () => {
     // It stays there once things have settled.
     await app.page.clock.runFor(1000);
     expect((await holdsFocus(where)) ? "there" : await focusedElement(app)).toBe("there");
+  });
+});
+
+describe("the focus right after a rename by keyboard", () => {
+  // The closing dialog fades out for a minute: a moment with the focus nowhere would last that long.
+  it.each([
+    { answer: "at once", rename: { value: null } },
+    { answer: "later", rename: { hold: true as const } },
+  ])("is on the tone's menu button, the core answering $answer: Space typed next opens that menu", async ({ rename }) => {
+    const app = await openLibrary({ library_rename_tone: rename });
+    await slowDialogClosing(app);
+    await renameByKeyboard(app, "Blue Clean", "Blue Lead");
+    await app.page.keyboard.press("Space");
+    // The closing dialog hides the page from the accessibility tree meanwhile: found by its label.
+    const menuButton = card(app, "Blue Clean").locator("[aria-label='Tone actions']");
+    await expect.poll(() => menuButton.evaluate((button) => button.getAttribute("aria-expanded"), undefined, { timeout: 1000 })).toBe("true");
+    await app.release("library_rename_tone", { value: null });
+    await app.page.locator("[data-slot=undo-bar]").waitFor();
+    expect(await holdsFocus(app.page.getByRole("menu"))).toBe(true);
+    expect(await app.calls("library_rename_tone")).toHaveLength(1);
   });
 });

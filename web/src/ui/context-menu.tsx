@@ -6,6 +6,7 @@ import * as ContextPrimitive from "@radix-ui/react-context-menu";
 import type { KeyboardEvent, ReactElement, ReactNode, SyntheticEvent } from "react";
 import { cn } from "./cn";
 import { menuContentClassName } from "./dropdown-menu";
+import { noteMenuOpener } from "./focus-keeper";
 import { giveFocusBack } from "./focus-return";
 import { contextFamily, MenuFamilyProvider } from "./menu-family";
 import { clearOfTitleStrip } from "./window-chrome";
@@ -36,7 +37,8 @@ export function WithContextMenu({ items, className, onMenuKey, children }: WithC
         asChild
         // A right click inside an open menu leaves that menu as it is; prevented, the trigger opens nothing.
         onContextMenu={(event) => {
-          if (!fromOwnElement(event)) event.preventDefault();
+          if (fromOwnElement(event)) noteMenuOpener(event.currentTarget);
+          else event.preventDefault();
         }}
         onKeyDown={(event) => {
           if (!isMenuKey(event) || !fromOwnElement(event)) return;

@@ -4,6 +4,7 @@ import * as MenuPrimitive from "@radix-ui/react-dropdown-menu";
 import { CheckIcon, ChevronRightIcon } from "lucide-react";
 import type { ComponentProps } from "react";
 import { cn } from "./cn";
+import { noteMenuOpener } from "./focus-keeper";
 import { giveFocusBack } from "./focus-return";
 import { dropdownFamily, MenuFamilyProvider, useMenuFamily } from "./menu-family";
 import { clearOfTitleStrip } from "./window-chrome";
@@ -14,8 +15,16 @@ export const menuContentClassName =
 
 export const DropdownMenu = (props: ComponentProps<typeof MenuPrimitive.Root>) => <MenuPrimitive.Root data-slot="dropdown-menu" {...props} />;
 
-export const DropdownMenuTrigger = (props: ComponentProps<typeof MenuPrimitive.Trigger>) => (
-  <MenuPrimitive.Trigger data-slot="dropdown-menu-trigger" {...props} />
+// The menu keeps the focus off a trigger pressed with the pointer, so the trigger says itself what opened the menu.
+export const DropdownMenuTrigger = ({ onPointerDown, ...props }: ComponentProps<typeof MenuPrimitive.Trigger>) => (
+  <MenuPrimitive.Trigger
+    data-slot="dropdown-menu-trigger"
+    onPointerDown={(event) => {
+      onPointerDown?.(event);
+      noteMenuOpener(event.currentTarget);
+    }}
+    {...props}
+  />
 );
 
 export function DropdownMenuContent({ className, sideOffset = 4, align = "start", onCloseAutoFocus, ...props }: ComponentProps<typeof MenuPrimitive.Content>) {

@@ -11,7 +11,14 @@ export interface FocusMark {
   layer: Element | null;
   /** Whether that popup is a menu: its items are only passed through, and what opened the menu stands for them. */
   inMenu: boolean;
+  /** For an item of a menu: the control the menu was opened from, when known. */
+  menuOpener: FocusMark | null;
+  /** The list item it lay in, by the item's key, and its place among the item's controls: a list may draw the item anew. */
+  item: { key: string; index: number } | null;
 }
+
+/** Marks a list item whose element a list may remove and draw again (scrolled away and back, moved): the focus finds it by the key. */
+export const focusItem = (key: string) => ({ "data-focus-item": key });
 
 const MENU = "[role=menu], [role=listbox]";
 const LAYER = `[role=dialog], [role=alertdialog], ${MENU}, [data-sonner-toaster]`;
@@ -24,9 +31,17 @@ function ancestorsOf(element: HTMLElement): HTMLElement[] {
   return ancestors;
 }
 
+const ITEM = "[data-focus-item]";
+const controlsOf = (root: Element) => [...root.querySelectorAll<HTMLElement>(FOCUSABLE)];
+
+function itemPlaceOf(element: HTMLElement): FocusMark["item"] {
+  const item = element.closest<HTMLElement>(ITEM);
+  return item && { key: item.dataset.focusItem ?? "", index: controlsOf(item).indexOf(element) };
+}
+
 export function markOf(element: HTMLElement): FocusMark {
   const layer = element.closest(LAYER);
-  return { element, ancestors: ancestorsOf(element), layer, inMenu: layer?.matches(MENU) ?? false };
+  return { element, ancestors: ancestorsOf(element), layer, inMenu: layer?.matches(MENU) ?? false, menuOpener: null, item: itemPlaceOf(element) };
 }
 
 /** Whether the focus rests on nothing: the page's body, or an element no longer in the page. */
@@ -49,10 +64,25 @@ export function usable(element: Element | null): element is HTMLElement {
 
 const tabbable = (element: HTMLElement) => element.tabIndex >= 0 && usable(element);
 
-const tabbablesIn = (root: Element) => [...root.querySelectorAll<HTMLElement>(FOCUSABLE)].filter(tabbable);
+const tabbablesIn = (root: Element) => controlsOf(root).filter(tabbable);
+
+/** The element when it takes the focus itself, else its first control (a card that a right click opened a menu on). */
+export const controlOf = (element: HTMLElement): HTMLElement | null => (element.matches(FOCUSABLE) ? element : (tabbablesIn(element)[0] ?? null));
 
 /** The dialog opened last of those still open: the focus may not leave it. */
 const topmostOpenDialog = (): HTMLElement | null => [...document.querySelectorAll<HTMLElement>(OPEN_DIALOG)].at(-1) ?? null;
+
+/** The list item of this key now in the page, if any. */
+export const drawnItem = (key: string): HTMLElement | undefined =>
+  [...document.querySelectorAll<HTMLElement>(ITEM)].find((element) => element.dataset.focusItem === key);
+
+/** The same control of the same list item drawn anew, else that item's first control. */
+function sameItemAgain({ item }: FocusMark, scope: Element): HTMLElement | null {
+  const again = item && drawnItem(item.key);
+  if (!again || !scope.contains(again)) return null;
+  const control = controlsOf(again)[item.index];
+  return usable(control) ? control : (tabbablesIn(again)[0] ?? null);
+}
 
 /** In the nearest surrounding that still has a control: the one after the element, else the one before it. */
 function besideConnected(element: HTMLElement, scope: Element): HTMLElement | null {
@@ -93,6 +123,8 @@ export function placeNear(mark: FocusMark | null): HTMLElement | null {
   if (mark === null) return firstPlace(dialog);
   const { element } = mark;
   if (usable(element) && scope.contains(element)) return element;
+  const again = element.isConnected ? null : sameItemAgain(mark, scope);
+  if (again) return again;
   const near = element.isConnected ? besideConnected(element, scope) : whereItWas(mark, scope);
   return near ?? firstPlace(dialog);
 }

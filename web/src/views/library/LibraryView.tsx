@@ -33,7 +33,7 @@ import { useImportAction } from "./useImportAction";
 import { useLibraryNotice } from "./libraryNotice";
 import { useLibraryPrefs } from "./useLibraryPrefs";
 import { useToneSelection } from "./useToneSelection";
-import { railCounts, searchQuery, sortCategories, visibleRecents, visibleTones, type Rail } from "./visibleTones";
+import { railCounts, railStands, searchQuery, sortCategories, visibleRecents, visibleTones, type Rail } from "./visibleTones";
 
 const IMPORT_HELP = "/help/import-from-phone";
 // Never narrower than 140 px, where a card's name shows too little to tell tones apart.
@@ -88,6 +88,8 @@ export function LibraryView() {
     setRail(next);
     selection.clear();
   };
+  // The current category deleted (from the manager, or a restored backup without it): All Tones shows.
+  if (status && !railStands(rail, status.categories)) chooseRail("all");
   const categoryOf = (id: string | null) => (id === null ? undefined : status?.categories.find((category) => category.id === id));
   const boardKey = connection.phase === "connected" ? currentIdentityKey(board) : null;
   const isPlaying = (tone: UserTone) =>

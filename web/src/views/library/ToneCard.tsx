@@ -3,6 +3,7 @@ import { useState, type DragEvent, type MouseEvent } from "react";
 import type { ToneCategory, UserTone } from "../../core/types";
 import { ClampedName } from "../../ui/clamped-name";
 import { cn } from "../../ui/cn";
+import { focusItem } from "../../ui/focus-place";
 import { WithContextMenu } from "../../ui/context-menu";
 import { DropdownMenu, DropdownMenuContent, DropdownMenuTrigger } from "../../ui/dropdown-menu";
 import { CategoryGlyph, tintOf } from "./categoryLook";
@@ -20,6 +21,7 @@ export function ToneCard({ tone, look, categories, handlers }: ToneItemProps) {
       <div
         data-slot="tone-card"
         data-tone={tone.id}
+        {...focusItem(tone.id)}
         {...dragProps(tone, handlers)}
         className={cn(
           "group/card relative flex flex-col overflow-hidden rounded-xl border bg-card transition-opacity",

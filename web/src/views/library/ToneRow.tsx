@@ -1,6 +1,7 @@
 import { CheckIcon, EllipsisIcon, FolderIcon, InfoIcon, PlayIcon } from "lucide-react";
 import { Button } from "../../ui/button";
 import { cn } from "../../ui/cn";
+import { focusItem } from "../../ui/focus-place";
 import { DropdownMenu, DropdownMenuContent, DropdownMenuTrigger } from "../../ui/dropdown-menu";
 import { WithTooltip } from "../../ui/tooltip";
 import { CategoryGlyph } from "./categoryLook";
@@ -13,6 +14,7 @@ export function ToneRow({ tone, look, categories, handlers }: ToneItemProps) {
     <div
       data-slot="tone-row"
       data-tone={tone.id}
+      {...focusItem(tone.id)}
       {...dragProps(tone, handlers)}
       className={cn(
         "group/row flex items-center gap-3 rounded-lg border border-transparent px-2 py-1.5 hover:bg-muted/50",

@@ -67,3 +67,7 @@ export const visibleRecents = (status: LibraryStatus, query: string): ToneRefDto
 
 export const sameRail = (a: Rail, b: Rail): boolean =>
   typeof a === "object" && typeof b === "object" ? a.categoryId === b.categoryId : a === b;
+
+/** Whether the rail still has something to show: a category rail only while its category exists. */
+export const railStands = (rail: Rail, categories: readonly ToneCategory[]): boolean =>
+  typeof rail !== "object" || categories.some((category) => category.id === rail.categoryId);
