@@ -1,6 +1,6 @@
 // A library of thousands of tones: the page holds only the items near the
-// screen, and the keyboard, the search and a return to the view still reach
-// every tone.
+// screen, and the keyboard, a range selection, the search and a return to the
+// view still reach every tone.
 import { describe, expect, it } from "vitest";
 import type { OpenPage } from "./fixture";
 import { library, userTone } from "./libraryData";
@@ -27,7 +27,7 @@ const shownOnScreen = (app: OpenPage, name: string) =>
   });
 
 describe.each(["grid", "list"])(`a library of ${COUNT} tones in the %s layout`, (layout) => {
-  it("draws a bounded number of items and reaches the last tone by keyboard, by search and after leaving the view", async () => {
+  it("draws a bounded number of items and reaches the last tone by keyboard, by a range selection, by search and after leaving the view", async () => {
     const app = await openLibrary({ library_status: { value: library({ tones: many }) } }, { toneLibraryLayout: layout });
     expect(await items(app).count()).toBeLessThan(AT_MOST_DRAWN);
 
@@ -47,8 +47,15 @@ describe.each(["grid", "list"])(`a library of ${COUNT} tones in the %s layout`, 
     await app.page.keyboard.press("Home");
     await expect.poll(async () => (await focusedTone(app)).name).toBe(`Open ${nameOf(0)}`);
 
+    // A range from the first tone to the last selects every tone, drawn or not.
+    await items(app).first().getByRole("button", { name: "Select tone" }).click();
     await app.page.keyboard.press("End");
-    await expect.poll(() => shownOnScreen(app, LAST)).toBe(true);
+    await expect.poll(async () => (await focusedTone(app)).name).toBe(`Open ${LAST}`);
+    await openTone(app, LAST).click({ modifiers: ["Shift"] });
+    await app.page.locator("[data-slot=bulk-bar]", { hasText: `${COUNT} selected` }).waitFor();
+    await app.page.getByRole("button", { name: "Deselect all" }).click();
+
+    expect(await shownOnScreen(app, LAST)).toBe(true);
     await app.page.locator("[data-slot=sidebar-menu-button][data-view=amp]").click();
     await app.page.locator("[data-slot=sidebar-menu-button][data-view=library]").click();
     await expect.poll(() => shownOnScreen(app, LAST)).toBe(true);
