@@ -113,6 +113,10 @@ export interface ToneItemProps {
   handlers: ToneHandlers;
 }
 
+/** A list made anew of the same categories draws the same. */
+const sameItems = <T,>(before: readonly T[], after: readonly T[]) =>
+  before === after || (before.length === after.length && before.every((item, index) => item === after[index]));
+
 /**
  * Whether an item would draw the same: its tone object is kept while the tone
  * is unchanged, so a change to one tone draws that tone's item alone.
@@ -122,7 +126,7 @@ export function sameToneItem(before: ToneItemProps, after: ToneItemProps): boole
   return (
     before.tone === after.tone &&
     before.handlers === after.handlers &&
-    before.categories === after.categories &&
+    sameItems(before.categories, after.categories) &&
     was.selected === is.selected &&
     was.playing === is.playing &&
     was.faded === is.faded &&
