@@ -76,6 +76,7 @@ export function ToneList({ tones, layout, scroller, renderItem, kept }: ToneList
     overscan: OVERSCAN_LINES,
     rangeExtractor,
     onChange(instance, scrolling) {
+      // Only a scroll changes the tone at the top; a new geometry keeps it, and the list is moved back to it.
       if (!scrolling) return;
       const { tones: shown, geometry: now } = current.current;
       const line = Math.max(0, Math.floor(((instance.scrollOffset ?? 0) - LIST_PADDING) / now.lineHeight));
@@ -83,12 +84,12 @@ export function ToneList({ tones, layout, scroller, renderItem, kept }: ToneList
     },
   });
 
+  // A new geometry puts the lines elsewhere: the tone that was at the top goes back there.
   useLayoutEffect(() => {
     if (width === 0) return;
     virtualizer.measure();
     const index = toneIndex(current.current.tones, anchor.current);
     if (index > 0) scroller.current?.scrollTo({ top: LIST_PADDING + placeOf(geometry, index).line * geometry.lineHeight });
-    // Only a new geometry moves the list: its lines now lie elsewhere.
   }, [width, layout]);
   useLayoutEffect(
     () => () => {
