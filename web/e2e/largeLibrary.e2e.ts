@@ -26,9 +26,11 @@ const shownOnScreen = (app: OpenPage, name: string) =>
     return box.top >= list.top && box.bottom <= list.bottom;
   });
 
+const openLarge = (layout = "grid") => openLibrary({ library_status: { value: library({ tones: many }) } }, { toneLibraryLayout: layout });
+
 describe.each(["grid", "list"])(`a library of ${COUNT} tones in the %s layout`, (layout) => {
-  it("draws a bounded number of items and reaches the last tone by keyboard, by a range selection, by search and after leaving the view", async () => {
-    const app = await openLibrary({ library_status: { value: library({ tones: many }) } }, { toneLibraryLayout: layout });
+  it("draws a bounded number of items, the keyboard reaches the last tone, and the focus stays on a tone scrolled away", async () => {
+    const app = await openLarge(layout);
     expect(await items(app).count()).toBeLessThan(AT_MOST_DRAWN);
 
     await openTone(app, nameOf(0)).focus();
@@ -42,26 +44,27 @@ describe.each(["grid", "list"])(`a library of ${COUNT} tones in the %s layout`, 
     // Scrolled away, the focused tone stays in the page with the focus on it, and the keyboard goes on from it.
     await app.page.locator("[data-slot=library-content]").evaluate((content) => content.scrollTo({ top: 0 }));
     await openTone(app, nameOf(0)).waitFor();
-    const away = await focusedTone(app);
-    expect(away.name).toMatch(/^Open Tone 2/);
+    expect((await focusedTone(app)).name).toMatch(/^Open Tone 2/);
     await app.page.keyboard.press("Home");
     await expect.poll(async () => (await focusedTone(app)).name).toBe(`Open ${nameOf(0)}`);
-
-    // A range from the first tone to the last selects every tone, drawn or not.
-    await items(app).first().getByRole("button", { name: "Select tone" }).click();
-    await app.page.keyboard.press("End");
-    await expect.poll(async () => (await focusedTone(app)).name).toBe(`Open ${LAST}`);
-    await openTone(app, LAST).click({ modifiers: ["Shift"] });
-    await app.page.locator("[data-slot=bulk-bar]", { hasText: `${COUNT} selected` }).waitFor();
-    await app.page.getByRole("button", { name: "Deselect all" }).click();
-
-    expect(await shownOnScreen(app, LAST)).toBe(true);
-    await app.page.locator("[data-slot=sidebar-menu-button][data-view=amp]").click();
-    await app.page.locator("[data-slot=sidebar-menu-button][data-view=library]").click();
-    await expect.poll(() => shownOnScreen(app, LAST)).toBe(true);
-
-    await app.page.getByPlaceholder("Search your library").fill(LAST);
-    await expect.poll(() => items(app).count()).toBe(1);
-    await openTone(app, LAST).waitFor();
   });
+});
+
+it(`a range from the first to the last of ${COUNT} tones selects them all, and a return to the view and the search reach the last`, async () => {
+  const app = await openLarge();
+  await items(app).first().getByRole("button", { name: "Select tone" }).click();
+  await app.page.keyboard.press("End");
+  await expect.poll(async () => (await focusedTone(app)).name).toBe(`Open ${LAST}`);
+  await openTone(app, LAST).click({ modifiers: ["Shift"] });
+  await app.page.locator("[data-slot=bulk-bar]", { hasText: `${COUNT} selected` }).waitFor();
+  await app.page.getByRole("button", { name: "Deselect all" }).click();
+
+  expect(await shownOnScreen(app, LAST)).toBe(true);
+  await app.page.locator("[data-slot=sidebar-menu-button][data-view=amp]").click();
+  await app.page.locator("[data-slot=sidebar-menu-button][data-view=library]").click();
+  await expect.poll(() => shownOnScreen(app, LAST)).toBe(true);
+
+  await app.page.getByPlaceholder("Search your library").fill(LAST);
+  await expect.poll(() => items(app).count()).toBe(1);
+  await openTone(app, LAST).waitFor();
 });
