@@ -99,6 +99,22 @@ describe("library changes and undo", () => {
     expect(await closingConfirmation(app).locator("[data-slot=confirm-dialog-description]").textContent()).toContain("the saved tones");
   });
 
+  it("an undone deletion of several tones tells how far it has come, also after the view is left", async () => {
+    const app = await openLibrary({ library_delete_tones: { value: null }, library_save_tone: { hold: true }, library_assign_category: { value: null } });
+    await selectTones(app, "Blue Clean", "Crystal Verb");
+    await app.page.locator("[data-slot=bulk-bar]").getByRole("button", { name: "Delete" }).click();
+    await app.page.getByRole("alertdialog", { name: "Delete 2 tones?" }).getByRole("button", { name: "Delete" }).click();
+    await app.page.getByRole("button", { name: "Undo" }).click();
+    await toasts(app, "Restoring tone 1 of 2…").waitFor();
+    await navItem(app, "amp").click();
+    await navItem(app, "library").click();
+    await app.release("library_save_tone", restored);
+    await toasts(app, "Restoring tone 2 of 2…").waitFor();
+    await app.release("library_save_tone", restored);
+    await toasts(app, "Restoring").waitFor({ state: "detached" });
+    expect((await callsOf(app, "library_save_tone")).map(([, args]) => args.name)).toEqual(["Blue Clean", "Crystal Verb"]);
+  });
+
   it("the undo bar goes after 6 s", async () => {
     const app = await openLibrary({ library_delete_tones: { value: null } });
     await pauseClock(app);

@@ -1,6 +1,7 @@
 // The list of categories, each with its tone count, to edit or delete; and the default set.
 import { PencilIcon, PlusIcon, Trash2Icon } from "lucide-react";
-import { useState } from "react";
+import { useVirtualizer } from "@tanstack/react-virtual";
+import { useRef, useState } from "react";
 import { libraryApi } from "../../core/api";
 import type { ToneCategory } from "../../core/types";
 import { Button } from "../../ui/button";
@@ -22,6 +23,61 @@ const categoryCount = (count: number) => (count === 1 ? "1 category" : `${count}
 
 const uncategorizedText = (count: number) =>
   count === 0 ? "This category is empty." : count === 1 ? "1 tone will become uncategorized." : `${count} tones will become uncategorized.`;
+
+// Each row draws itself at this height; rows lie this far apart.
+const ROW_HEIGHT = 52;
+const ROW_GAP = 4;
+
+interface CategoryRowsProps {
+  categories: readonly ToneCategory[];
+  countOf: (id: string) => number;
+  onEdit: (category: ToneCategory) => void;
+  onDelete: (category: ToneCategory) => void;
+}
+
+/** The rows on screen and a few around them, however many categories there are. */
+function CategoryRows({ categories, countOf, onEdit, onDelete }: CategoryRowsProps) {
+  const scroller = useRef<HTMLDivElement>(null);
+  const virtualizer = useVirtualizer({
+    count: categories.length,
+    getScrollElement: () => scroller.current,
+    estimateSize: () => ROW_HEIGHT,
+    gap: ROW_GAP,
+    paddingEnd: 16,
+    overscan: 5,
+  });
+  return (
+    <div ref={scroller} className="min-h-0 flex-1 overflow-y-auto px-4">
+      <ul className="relative w-full" style={{ height: virtualizer.getTotalSize() }}>
+        {virtualizer.getVirtualItems().map(({ index, start }) => {
+          const category = categories[index];
+          return (
+            <li
+              key={category.id}
+              data-slot="category-row"
+              aria-setsize={categories.length}
+              aria-posinset={index + 1}
+              className="absolute inset-x-0 flex items-center gap-3 rounded-lg p-2 hover:bg-muted/50"
+              style={{ top: start, height: ROW_HEIGHT }}
+            >
+              <CategoryCircle iconName={category.iconName} colorKey={category.colorKey} size={36} />
+              <div className="flex min-w-0 flex-1 flex-col">
+                <span className="truncate font-medium">{category.name}</span>
+                <span className="text-xs text-muted-foreground">{toneCount(countOf(category.id))}</span>
+              </div>
+              <Button variant="ghost" size="icon-sm" aria-label={`Edit ${category.name}`} onClick={() => onEdit(category)}>
+                <PencilIcon />
+              </Button>
+              <Button variant="ghost" size="icon-sm" aria-label={`Delete ${category.name}`} onClick={() => onDelete(category)}>
+                <Trash2Icon />
+              </Button>
+            </li>
+          );
+        })}
+      </ul>
+    </div>
+  );
+}
 
 export function CategoryManager({ open, onClose, categories, countOf, onEdit }: CategoryManagerProps) {
   const [deleting, setDeleting] = useState<ToneCategory | null>(null);
@@ -48,23 +104,7 @@ export function CategoryManager({ open, onClose, categories, countOf, onEdit }: 
             </Button>
           </div>
         ) : (
-          <ul className="flex flex-col gap-1 overflow-y-auto px-4 pb-4">
-            {categories.map((category) => (
-              <li key={category.id} data-slot="category-row" className="flex items-center gap-3 rounded-lg p-2 hover:bg-muted/50">
-                <CategoryCircle iconName={category.iconName} colorKey={category.colorKey} size={36} />
-                <div className="flex min-w-0 flex-1 flex-col">
-                  <span className="truncate font-medium">{category.name}</span>
-                  <span className="text-xs text-muted-foreground">{toneCount(countOf(category.id))}</span>
-                </div>
-                <Button variant="ghost" size="icon-sm" aria-label={`Edit ${category.name}`} onClick={() => onEdit(category)}>
-                  <PencilIcon />
-                </Button>
-                <Button variant="ghost" size="icon-sm" aria-label={`Delete ${category.name}`} onClick={() => setDeleting(category)}>
-                  <Trash2Icon />
-                </Button>
-              </li>
-            ))}
-          </ul>
+          <CategoryRows categories={categories} countOf={countOf} onEdit={onEdit} onDelete={setDeleting} />
         )}
         <DestructiveConfirm
           question={deleting && { title: `Delete “${deleting.name}”?`, text: uncategorizedText(countOf(deleting.id)) }}

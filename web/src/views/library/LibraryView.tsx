@@ -26,7 +26,8 @@ import { libraryOverlayFlags } from "./overlayFlags";
 import { ToneCard } from "./ToneCard";
 import { DeleteTonesDialog, RenameToneDialog } from "./ToneDialogs";
 import { ToneDetails } from "./ToneDetails";
-import type { ToneHandlers } from "./toneHandlers";
+import { useSteadyHandlers } from "./toneHandlers";
+import { ToneList } from "./ToneList";
 import { ToneRow } from "./ToneRow";
 import { createUndoController } from "./undoController";
 import { useImportAction } from "./useImportAction";
@@ -36,8 +37,6 @@ import { useToneSelection } from "./useToneSelection";
 import { railCounts, railStands, searchQuery, sortCategories, visibleRecents, visibleTones, type Rail } from "./visibleTones";
 
 const IMPORT_HELP = "/help/import-from-phone";
-// Never narrower than 140 px, where a card's name shows too little to tell tones apart.
-const gridColumns = { gridTemplateColumns: "repeat(auto-fill, minmax(min(100%, max(140px, min(200px, calc(100% / 3 - 32px)))), 1fr))" };
 
 /** Shows each new lastError once; a view that comes back shows a standing one again. */
 function useLastErrorToasts(lastError: string | null | undefined) {
@@ -68,7 +67,7 @@ export function LibraryView() {
   useLibraryNotice(status?.notice);
 
   const query = searchQuery(searchText);
-  const categories = useMemo(() => sortCategories(status?.categories ?? []), [status]);
+  const categories = useMemo(() => sortCategories(status?.categories ?? []), [status?.categories]);
   const counts = useMemo(() => status && railCounts(status), [status]);
   const visible = useMemo(() => (status ? visibleTones(status, rail, query, prefs.order) : []), [status, rail, query, prefs.order]);
   const selection = useToneSelection(visible);
@@ -105,7 +104,7 @@ export function LibraryView() {
   const moveIntoNewCategory = (ids: string[]) =>
     setCategoryRequest({ onCreated: (category: ToneCategory) => void actions.move(ids, category) });
 
-  const handlers: ToneHandlers = {
+  const handlers = useSteadyHandlers({
     click: (tone, event) => selection.click(tone.id, event) && play(tone),
     toggle: (tone) => selection.toggle(tone.id),
     play,
@@ -123,7 +122,7 @@ export function LibraryView() {
       setDragged(tone.id);
     },
     dragEnd: () => setDragged(null),
-  };
+  });
 
   const drop = (categoryId: string | null) => {
     const tone = tonesRef.current.find((candidate) => candidate.id === dragged);
@@ -146,6 +145,7 @@ export function LibraryView() {
     return { selected, playing: isPlaying(tone), faded: tone.id === dragged || (draggedSelected && selected), category: categoryOf(tone.categoryId) };
   };
   const Item = prefs.layout === "grid" ? ToneCard : ToneRow;
+  const scroller = useRef<HTMLDivElement>(null);
 
   const content = () => {
     if (!status) return <p className="m-auto text-sm text-muted-foreground">Loading library…</p>;
@@ -156,11 +156,13 @@ export function LibraryView() {
       return <EmptyList rail={rail} query={query} />;
     }
     return (
-      <div data-slot="tone-list" data-layout={prefs.layout} className={prefs.layout === "grid" ? "grid gap-4 p-4" : "flex flex-col gap-1 p-4"} style={prefs.layout === "grid" ? gridColumns : undefined}>
-        {visible.map((tone) => (
-          <Item key={tone.id} tone={tone} look={lookOf(tone)} categories={categories} handlers={handlers} />
-        ))}
-      </div>
+      <ToneList
+        tones={visible}
+        layout={prefs.layout}
+        scroller={scroller}
+        kept={dragged}
+        renderItem={(tone) => <Item tone={tone} look={lookOf(tone)} categories={categories} handlers={handlers} />}
+      />
     );
   };
 
@@ -194,7 +196,7 @@ export function LibraryView() {
             onManage={() => setManagerOpen(true)}
           />
         )}
-        <div data-slot="library-content" className="flex min-w-0 flex-1 flex-col overflow-y-auto pb-24">
+        <div ref={scroller} data-slot="library-content" className="flex min-w-0 flex-1 flex-col overflow-y-auto pb-24">
           {content()}
         </div>
       </div>

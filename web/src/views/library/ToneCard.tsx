@@ -1,5 +1,5 @@
 import { CheckIcon, EllipsisIcon, FolderIcon, HeartIcon } from "lucide-react";
-import { useState, type DragEvent, type MouseEvent } from "react";
+import { memo, useState, type DragEvent, type MouseEvent } from "react";
 import type { ToneCategory, UserTone } from "../../core/types";
 import { ClampedName } from "../../ui/clamped-name";
 import { cn } from "../../ui/cn";
@@ -7,12 +7,13 @@ import { focusItem } from "../../ui/focus-place";
 import { WithContextMenu } from "../../ui/context-menu";
 import { DropdownMenu, DropdownMenuContent, DropdownMenuTrigger } from "../../ui/dropdown-menu";
 import { CategoryGlyph, tintOf } from "./categoryLook";
+import { CARD_LOWER_HEIGHT } from "./listGeometry";
 import type { ToneHandlers, ToneLook } from "./toneHandlers";
 import { ToneMenuItems } from "./ToneMenuItems";
 
 export const selectedRing = "border-[rgba(0,122,255,.9)] shadow-[0_0_0_2px_rgba(0,122,255,.35)]";
 
-export function ToneCard({ tone, look, categories, handlers }: ToneItemProps) {
+export const ToneCard = memo(function ToneCard({ tone, look, categories, handlers }: ToneItemProps) {
   const [menuOpen, setMenuOpen] = useState(false);
   const { category } = look;
   const menuItems = <ToneMenuItems tone={tone} categories={categories} handlers={handlers} variant="card" />;
@@ -24,7 +25,7 @@ export function ToneCard({ tone, look, categories, handlers }: ToneItemProps) {
         {...focusItem(tone.id)}
         {...dragProps(tone, handlers)}
         className={cn(
-          "group/card relative flex flex-col overflow-hidden rounded-xl border bg-card transition-opacity",
+          "group/card relative flex h-full flex-col overflow-hidden rounded-xl border bg-card transition-opacity",
           (look.selected || look.playing) && selectedRing,
           look.faded && "opacity-40",
         )}
@@ -36,10 +37,11 @@ export function ToneCard({ tone, look, categories, handlers }: ToneItemProps) {
           // The whole name, for a card too narrow to show it.
           title={tone.name}
           aria-pressed={look.selected}
+          data-slot="tone-open"
           onClick={(event) => handlers.click(tone, event)}
           className="absolute inset-0 rounded-xl outline-none focus-visible:ring-2 focus-visible:ring-ring"
         />
-        <div className="pointer-events-none flex aspect-video w-full items-center justify-center" style={category ? tintOf(category.colorKey) : undefined}>
+        <div className="pointer-events-none flex min-h-0 w-full flex-1 items-center justify-center" style={category ? tintOf(category.colorKey) : undefined}>
           {category ? (
             <CategoryGlyph iconName={category.iconName} colorKey={category.colorKey} className="size-10" />
           ) : (
@@ -72,7 +74,7 @@ export function ToneCard({ tone, look, categories, handlers }: ToneItemProps) {
             {menuItems}
           </DropdownMenuContent>
         </DropdownMenu>
-        <div className="pointer-events-none flex flex-col gap-1 p-3">
+        <div className="pointer-events-none flex flex-col gap-1 p-3" style={{ height: CARD_LOWER_HEIGHT }}>
           <div className="flex items-center gap-2">
             <ClampedName data-slot="tone-name" name={tone.name} className="min-w-0 flex-1 font-medium" />
             <span className="pointer-events-auto relative z-10">
@@ -89,7 +91,7 @@ export function ToneCard({ tone, look, categories, handlers }: ToneItemProps) {
       </div>
     </WithContextMenu>
   );
-}
+}, sameToneItem);
 
 interface FavoriteButtonProps {
   favorited: boolean;
@@ -111,6 +113,27 @@ export interface ToneItemProps {
   look: ToneLook;
   categories: readonly ToneCategory[];
   handlers: ToneHandlers;
+}
+
+/** A list made anew of the same categories draws the same. */
+const sameItems = <T,>(before: readonly T[], after: readonly T[]) =>
+  before === after || (before.length === after.length && before.every((item, index) => item === after[index]));
+
+/**
+ * Whether an item would draw the same: its tone object is kept while the tone
+ * is unchanged, so a change to one tone draws that tone's item alone.
+ */
+export function sameToneItem(before: ToneItemProps, after: ToneItemProps): boolean {
+  const [was, is] = [before.look, after.look];
+  return (
+    before.tone === after.tone &&
+    before.handlers === after.handlers &&
+    sameItems(before.categories, after.categories) &&
+    was.selected === is.selected &&
+    was.playing === is.playing &&
+    was.faded === is.faded &&
+    was.category === is.category
+  );
 }
 
 /** Cards and rows carry their tone's id when dragged. */

@@ -1,3 +1,4 @@
+import { memo } from "react";
 import { CheckIcon, EllipsisIcon, FolderIcon, InfoIcon, PlayIcon } from "lucide-react";
 import { Button } from "../../ui/button";
 import { cn } from "../../ui/cn";
@@ -5,10 +6,10 @@ import { focusItem } from "../../ui/focus-place";
 import { DropdownMenu, DropdownMenuContent, DropdownMenuTrigger } from "../../ui/dropdown-menu";
 import { WithTooltip } from "../../ui/tooltip";
 import { CategoryGlyph } from "./categoryLook";
-import { dragProps, FavoriteButton, type ToneItemProps } from "./ToneCard";
+import { dragProps, FavoriteButton, sameToneItem, type ToneItemProps } from "./ToneCard";
 import { ToneMenuItems } from "./ToneMenuItems";
 
-export function ToneRow({ tone, look, categories, handlers }: ToneItemProps) {
+export const ToneRow = memo(function ToneRow({ tone, look, categories, handlers }: ToneItemProps) {
   const { category } = look;
   return (
     <div
@@ -17,7 +18,7 @@ export function ToneRow({ tone, look, categories, handlers }: ToneItemProps) {
       {...focusItem(tone.id)}
       {...dragProps(tone, handlers)}
       className={cn(
-        "group/row flex items-center gap-3 rounded-lg border border-transparent px-2 py-1.5 hover:bg-muted/50",
+        "group/row flex h-full items-center gap-3 rounded-lg border border-transparent px-2 py-1.5 hover:bg-muted/50",
         look.playing && !look.selected && "border-primary/30",
         look.selected && "ring-2 ring-primary",
         look.faded && "opacity-40",
@@ -35,7 +36,7 @@ export function ToneRow({ tone, look, categories, handlers }: ToneItemProps) {
         </span>
         <CheckIcon className={cn("size-4", look.selected ? "text-primary" : "hidden text-muted-foreground group-hover/row:block")} />
       </button>
-      <button type="button" aria-label={`Open ${tone.name}`} aria-pressed={look.selected} onClick={(event) => handlers.click(tone, event)} className="flex min-w-0 flex-1 flex-col items-start text-left">
+      <button type="button" aria-label={`Open ${tone.name}`} aria-pressed={look.selected} data-slot="tone-open" onClick={(event) => handlers.click(tone, event)} className="flex min-w-0 flex-1 flex-col items-start text-left">
         <span data-slot="tone-name" className="w-full truncate font-medium">
           {tone.name}
         </span>
@@ -70,4 +71,4 @@ export function ToneRow({ tone, look, categories, handlers }: ToneItemProps) {
       </DropdownMenu>
     </div>
   );
-}
+}, sameToneItem);

@@ -3,6 +3,7 @@
 import { libraryApi } from "../../core/api";
 import type { ToneCategory, UserTone } from "../../core/types";
 import { libraryCommand } from "./libraryErrors";
+import { restoreProgress } from "./restoreProgress";
 import { toneCount } from "./toneCount";
 import type { UndoController } from "./undoController";
 
@@ -52,7 +53,12 @@ export function createLibraryActions(undo: Pick<UndoController, "register">, ton
       const remembered = ids.flatMap((id) => toneById(id) ?? []);
       if (!(await libraryCommand(() => libraryApi.deleteTones(ids)))) return;
       undo.register(`Deleted ${toneCount(ids.length)}`, async () => {
-        for (const tone of remembered) await restoreTone(tone).catch(() => {});
+        const progress = restoreProgress(remembered.length);
+        for (const [index, tone] of remembered.entries()) {
+          progress.at(index);
+          await restoreTone(tone).catch(() => {});
+        }
+        progress.done();
       });
     },
   };
