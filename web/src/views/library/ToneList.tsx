@@ -3,8 +3,9 @@
 // Every item has its place from the width alone (listGeometry), and stays the
 // same element while it moves, so the focus stays on it.
 import { defaultRangeExtractor, useVirtualizer, type Range } from "@tanstack/react-virtual";
-import { useCallback, useLayoutEffect, useRef, useState, type KeyboardEvent, type ReactNode, type RefObject } from "react";
+import { useCallback, useEffect, useLayoutEffect, useRef, useState, type KeyboardEvent, type ReactNode, type RefObject } from "react";
 import type { UserTone } from "../../core/types";
+import { revealItemsWith } from "../../ui/focus-keeper";
 import type { LibraryLayout } from "./LibraryHeader";
 import { LIST_PADDING, listGeometry, movedIndex, placeOf, type ListGeometry } from "./listGeometry";
 
@@ -95,6 +96,18 @@ export function ToneList({ tones, layout, scroller, renderItem, kept }: ToneList
     () => () => {
       shownFirst = anchor.current;
     },
+    [],
+  );
+
+  // A dialog's opener on a card that is not drawn (a rename moved it away, say): keeping
+  // its tone drawn lets the focus go back to it.
+  useEffect(
+    () =>
+      revealItemsWith((id) => {
+        if (toneIndex(current.current.tones, id) < 0) return false;
+        setFocused(id);
+        return true;
+      }),
     [],
   );
 
