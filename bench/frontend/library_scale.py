@@ -4,13 +4,13 @@
 In one run the same actions, with real X input, on libraries of 60, 1,000 and 10,000
 realistic seven-slot tones side by side (a library.json written into the data folder of a
 fresh HOME for each): start-up to the first answered command; the Library shown after the
-click; one search keystroke answered; the sort changed; grid to list and back; the 95th
-percentile of the frame times while scrolling (from requestAnimationFrame in the page); a
-rename and a favourite shown on the card; the web process's and the program's memory; the
-undo of a 100-tone deletion (from 1,000 tones), with whether its progress showed; a window
-width change; then, with the simulated amp connected and the tone shelf on "Uncategorized"
-(nearly the whole library), one knob step, a shelf tone played until the header shows it,
-and a view change to Browse and back. A change counts as shown in the frame after the page
+click, and then the web process's and the program's memory; one search keystroke answered;
+a rename and a favourite shown on the card; the sort changed; grid to list and back; the
+95th percentile of the frame times while scrolling (from requestAnimationFrame in the
+page); a window width change; the undo of a 100-tone deletion (from 1,000 tones), with
+whether its progress showed; then, with the simulated amp connected and the tone shelf on
+"Uncategorized" (nearly the whole library), one knob step, a shelf tone played until the
+header shows it, and a view change to Browse and back. A change counts as shown in the frame after the page
 first shows it with the part it lies in standing still (see page_probe.py).
 
 Prints a table with the ratio of the largest library to the smallest and a PASS or MISS for
@@ -54,12 +54,11 @@ ALL_TOGGLES = 200
 
 
 def library_phase(size):
-    phase = [("library_shown", Steps.library_shown), ("search", Steps.search_keystroke), ("rename", Steps.rename),
-             ("favourite", Steps.favourite), ("sort", Steps.sort_by_name), ("to_list", Steps.to_list),
-             ("to_grid", Steps.to_grid), ("scroll", Steps.scroll_frame_p95), ("memory", Steps.idle_memory)]
-    if size >= 2 * SET_LIST_SIZE:
-        phase.append(("undo", Steps.undo_deletion))
-    return phase + [("width", Steps.width_change)]
+    phase = [("library_shown", Steps.library_shown), ("memory", Steps.idle_memory), ("search", Steps.search_keystroke),
+             ("rename", Steps.rename), ("favourite", Steps.favourite), ("sort", Steps.sort_by_name),
+             ("to_list", Steps.to_list), ("to_grid", Steps.to_grid), ("scroll", Steps.scroll_frame_p95),
+             ("width", Steps.width_change)]
+    return phase + [("undo", Steps.undo_deletion)] if size >= 2 * SET_LIST_SIZE else phase
 
 
 def connected_knob_step(steps):

@@ -23,6 +23,7 @@ import page_probe  # noqa: E402
 PORT_WAIT_S = 300
 WEB_PROCESS = "WebKitWebProces"  # the kernel keeps 15 characters of a process name
 POLL_PAUSE_S = 0.05
+START_DEADLINE_S = 300  # a start with a large library on a busy machine takes minutes today
 SCRIPT_TIMEOUT_MS = page_probe.WAIT_SLICE_MS + 20_000
 
 
@@ -85,18 +86,20 @@ class ProgramSession:
         launched = time.time()
         self.driver.start(self.program)
         self.driver.call("POST", self.driver.path("/timeouts"), {"script": SCRIPT_TIMEOUT_MS})
-        first_answer = self.poll("the page's first answered command", FIRST_ANSWER)
+        first_answer = self.poll("the page's first answered command", FIRST_ANSWER, deadline_s=START_DEADLINE_S)
         self.pid = next(pid for pid in children_of(self.service.pid)
                         if os.path.realpath(f"/proc/{pid}/exe") == os.path.realpath(self.program))
         page_probe.install(self.driver)
-        self.poll(f"{ready_css} on the first page", "return document.querySelector(arguments[0]) ? true : null;",
-                  ready_css)
+        # A large first page may keep the page busy for long after it shows: input waits until it stands still.
+        page_probe.arm(self.driver, "present", ready_css, still="body", fresh=False)
+        page_probe.wait_shown(self.driver, time.time(), START_DEADLINE_S, f"{ready_css} standing still")
         self.x = XInput(self.driver)
         return first_answer / 1000 - launched
 
-    def poll(self, description, script, *args):
+    def poll(self, description, script, *args, deadline_s=None):
         """Runs the script until it answers something other than null, within the deadline."""
-        deadline = time.monotonic() + self.deadline_s
+        deadline_s = deadline_s or self.deadline_s
+        deadline = time.monotonic() + deadline_s
         while time.monotonic() < deadline:
             try:
                 answer = self.driver.run(script, *args)
@@ -105,7 +108,7 @@ class ProgramSession:
             if answer is not None:
                 return answer
             time.sleep(POLL_PAUSE_S)  # polling at a pace that leaves the page its time, bounded by the deadline
-        raise page_probe.NotShown(f"{description}: not within {self.deadline_s:.0f} s")
+        raise page_probe.NotShown(f"{description}: not within {deadline_s:.0f} s")
 
     def web_processes(self):
         return [int(pid) for pid in os.listdir("/proc")
