@@ -88,7 +88,9 @@ def run_phase(steps, phase, results):
             keep(results, row, step(steps), steps)
         except Exception as failure:  # noqa: BLE001  (any failure of a step is a figure not taken)
             print(f"{steps.size:,} tones, {row}: {failure}", file=sys.stderr)
-            results[row] = Failure("not shown in time" if isinstance(failure, NotShown) else "failed")
+            # A driver call that timed out met a page busy past its time-out: nothing showed in time either.
+            late = isinstance(failure, (NotShown, TimeoutError))
+            results[row] = Failure("not shown in time" if late else "failed")
             for later, _ in phase[position + 1:]:
                 results.setdefault(later, Failure("not reached"))
             return False
