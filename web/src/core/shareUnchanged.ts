@@ -31,11 +31,33 @@ function shareByKey<T>(previous: T[], next: T[], keyOf: (item: T) => string): T[
   let same = previous.length === next.length;
   const shared = next.map((item, index) => {
     const earlier = before.get(keyOf(item));
-    const kept = earlier === undefined ? item : replaceEqualDeep(earlier, item);
+    // Most tones are unchanged: a plain comparison finds them without building anything.
+    const kept = earlier === undefined ? item : sameJson(earlier, item) ? earlier : replaceEqualDeep(earlier, item);
     if (kept !== previous[index]) same = false;
     return kept;
   });
   return same ? previous : shared;
+}
+
+/** Whether two values parsed from JSON hold the same content; allocates nothing, as it runs over every tone of every status. */
+function sameJson(a: unknown, b: unknown): boolean {
+  if (a === b) return true;
+  if (typeof a !== "object" || typeof b !== "object" || a === null || b === null) return false;
+  if (Array.isArray(a)) {
+    if (!Array.isArray(b) || a.length !== b.length) return false;
+    for (let index = 0; index < a.length; index++) if (!sameJson(a[index], b[index])) return false;
+    return true;
+  }
+  if (Array.isArray(b)) return false;
+  const first = a as Record<string, unknown>;
+  const second = b as Record<string, unknown>;
+  let count = 0;
+  for (const key in first) {
+    if (!(key in second) || !sameJson(first[key], second[key])) return false;
+    count++;
+  }
+  for (const _ in second) count--;
+  return count === 0;
 }
 
 function sameFields<T extends object>(a: T, b: T): boolean {
