@@ -34,10 +34,10 @@ if (!window.__scale) {
     railCount: (label, count) => window.__scale.railCount(label) === count,
   };
   const samplers = {
-    // What shows progress: progress bars' values and status texts with a number in them, and the library's count.
+    // What shows progress: progress bars' values, status texts and notices with a number in them, and the library's count.
     progress: () => [
       ...all("[role=progressbar]").map((bar) => `bar ${bar.getAttribute("aria-valuenow")}`),
-      ...all("[role=status], [data-slot=undo-bar]").map((status) => status.textContent.trim()).filter((text) => digits.test(text)).map((text) => `text ${text}`),
+      ...all("[role=status], [data-slot=undo-bar], [data-sonner-toast]").map((status) => status.textContent.trim()).filter((text) => digits.test(text)).map((text) => `text ${text}`),
       `count ${window.__scale.railCount("All Tones")}`,
     ].join(" | "),
   };

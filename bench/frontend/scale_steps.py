@@ -201,8 +201,13 @@ class Steps:
         return self.timed(lambda: self.s.x.key("Up"), "attributeNot", KNOB, "aria-valuenow", value)
 
     def shelf_tone_played(self):
-        name = self.aim_nth(SHELF_CARD, 1)
-        return self.timed(self.click, "attributeIs", CURRENT_TONE, "aria-label", f"Current tone: {name}")
+        """Plays the first shelf card after the first whose name is not the amp's current tone."""
+        current = self.driver.run("return document.querySelector(arguments[0])?.getAttribute('aria-label');", CURRENT_TONE)
+        for n in range(1, 4):
+            name = self.aim_nth(SHELF_CARD, n)
+            if current != f"Current tone: {name}":
+                return self.timed(self.click, "attributeIs", CURRENT_TONE, "aria-label", f"Current tone: {name}")
+        raise RuntimeError("the first shelf cards all bear the current tone's name")
 
     def to_browse(self):
         self.aim(NAV.format("browse"))
