@@ -24,11 +24,12 @@ itself broke (the program did not start, or the smallest library could not be me
 library, the program's and the web process's RSS and PSS after the first 10 and after all
 200 (target: within 10%).
 
-Usage, on a build that allows automation (for real figures one without the sanitizers):
-  cmake -S . -B build/automation -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRINDMOOR_ALLOW_AUTOMATION=ON \\
-    -DBRINDMOOR_BUILD_BENCHMARKS=OFF
-  cmake --build build/automation --target brindmoor simulated_amp_host
-  bench/frontend/run_library_scale build/automation [--sizes 60,1000,10000] [--deadline 60] [--memory]
+Usage, on a build that allows automation (only a Debug build may), optimised like the release
+build so that the figures are those of the program people run:
+  cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRINDMOOR_ALLOW_AUTOMATION=ON \\
+    -DBRINDMOOR_BUILD_BENCHMARKS=OFF "-DCMAKE_CXX_FLAGS_DEBUG=-O3 -DNDEBUG -g" "-DCMAKE_C_FLAGS_DEBUG=-O3 -DNDEBUG -g"
+  cmake --build build/bench --target brindmoor simulated_amp_host
+  bench/frontend/run_library_scale build/bench [--sizes 60,1000,10000] [--deadline 60] [--memory]
 """
 
 import argparse
@@ -43,8 +44,8 @@ sys.path.insert(0, HERE)
 
 from page_probe import NotShown  # noqa: E402
 from program_session import ProgramSession  # noqa: E402
-from scale_library_file import SET_LIST_SIZE, write_library  # noqa: E402
-from scale_report import Failure, print_growth, print_table  # noqa: E402
+from scale_library_file import write_library  # noqa: E402
+from scale_report import UNDO_SIZE, Failure, print_growth, print_table  # noqa: E402
 from scale_steps import CARD, Steps  # noqa: E402
 from window_smoke import use_home  # noqa: E402
 
@@ -58,7 +59,8 @@ def library_phase(size):
              ("rename", Steps.rename), ("favourite", Steps.favourite), ("sort", Steps.sort_by_name),
              ("to_list", Steps.to_list), ("to_grid", Steps.to_grid), ("scroll", Steps.scroll_frame_p95),
              ("width", Steps.width_change)]
-    return phase + [("undo", Steps.undo_deletion)] if size >= 2 * SET_LIST_SIZE else phase
+    # The undo's target is set on 1,000 tones; on larger libraries it only costs the run its time.
+    return phase + [("undo", Steps.undo_deletion)] if size == UNDO_SIZE else phase
 
 
 def connected_knob_step(steps):

@@ -33,6 +33,7 @@ SHELF = "[data-slot=tone-shelf]"
 SHELF_CARD = f"{SHELF} [data-slot=shelf-card]"
 CURRENT_TONE = "[data-slot=header-bar] button[aria-label^='Current tone:']"
 RENAMED = "Renamed Lead"
+SHELF_CARDS_TRIED = 6
 SCROLL_CLICKS = 20
 SCROLL_PACE_MS = 40
 SCROLL_ENDED_MS = 500
@@ -201,9 +202,10 @@ class Steps:
         return self.timed(lambda: self.s.x.key("Up"), "attributeNot", KNOB, "aria-valuenow", value)
 
     def shelf_tone_played(self):
-        """Plays the first shelf card after the first whose name is not the amp's current tone."""
+        """Plays the first shelf card after the first whose name is not the amp's current tone (names repeat
+        in a large library, and sorted by name the same names stand together)."""
         current = self.driver.run("return document.querySelector(arguments[0])?.getAttribute('aria-label');", CURRENT_TONE)
-        for n in range(1, 4):
+        for n in range(1, SHELF_CARDS_TRIED + 1):
             name = self.aim_nth(SHELF_CARD, n)
             if current != f"Current tone: {name}":
                 return self.timed(self.click, "attributeIs", CURRENT_TONE, "aria-label", f"Current tone: {name}")

@@ -1,6 +1,13 @@
 import { defaultRangeExtractor, type Range } from "@tanstack/react-virtual";
 import { useCallback, useState, type FocusEvent } from "react";
 
+/** The items a virtual list draws for `range`, and besides them the `kept` ones (-1 for none) wherever they are. */
+export function rangeKeeping(range: Range, kept: readonly number[]): number[] {
+  const drawn = defaultRangeExtractor(range);
+  const extra = kept.filter((index, at) => index >= 0 && index < range.count && !drawn.includes(index) && kept.indexOf(index) === at);
+  return extra.length === 0 ? drawn : [...drawn, ...extra].sort((a, b) => a - b);
+}
+
 /**
  * Keeps the item that holds the focus in a virtual list's page even when it is
  * scrolled away, so that the focus never falls back to the page's body. Give the
@@ -8,14 +15,7 @@ import { useCallback, useState, type FocusEvent } from "react";
  */
 export function useFocusedItemKept() {
   const [focused, setFocused] = useState<number | null>(null);
-  const rangeExtractor = useCallback(
-    (range: Range) => {
-      const shown = defaultRangeExtractor(range);
-      if (focused === null || focused >= range.count || shown.includes(focused)) return shown;
-      return [...shown, focused].sort((a, b) => a - b);
-    },
-    [focused],
-  );
+  const rangeExtractor = useCallback((range: Range) => rangeKeeping(range, [focused ?? -1]), [focused]);
   const onBlur = useCallback((event: FocusEvent) => {
     if (!event.currentTarget.contains(event.relatedTarget)) setFocused(null);
   }, []);

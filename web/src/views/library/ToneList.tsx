@@ -2,10 +2,11 @@
 // page only the lines on screen and a few around them, however long the list.
 // Every item has its place from the width alone (listGeometry), and stays the
 // same element while it moves, so the focus stays on it.
-import { defaultRangeExtractor, useVirtualizer, type Range } from "@tanstack/react-virtual";
+import { useVirtualizer, type Range } from "@tanstack/react-virtual";
 import { useCallback, useEffect, useLayoutEffect, useRef, useState, type KeyboardEvent, type ReactNode, type RefObject } from "react";
 import type { UserTone } from "../../core/types";
 import { revealItemsWith } from "../../ui/focus-keeper";
+import { rangeKeeping } from "../../ui/useFocusedItemKept";
 import type { LibraryLayout } from "./LibraryHeader";
 import { LIST_PADDING, listGeometry, movedIndex, placeOf, type ListGeometry } from "./listGeometry";
 
@@ -54,14 +55,7 @@ export function ToneList({ tones, layout, scroller, renderItem, kept }: ToneList
   const [focused, setFocused] = useState<string | null>(null);
   const focusedLine = Math.floor(toneIndex(tones, focused) / columns);
   const keptLine = Math.floor(toneIndex(tones, kept) / columns);
-  const rangeExtractor = useCallback(
-    (range: Range) => {
-      const lines = new Set(defaultRangeExtractor(range));
-      for (const line of [focusedLine, keptLine]) if (line >= 0) lines.add(line);
-      return [...lines].sort((a, b) => a - b);
-    },
-    [focusedLine, keptLine],
-  );
+  const rangeExtractor = useCallback((range: Range) => rangeKeeping(range, [focusedLine, keptLine]), [focusedLine, keptLine]);
 
   const current = useRef({ tones, geometry });
   current.current = { tones, geometry };
