@@ -5,8 +5,8 @@ In one run the same actions, with real X input, on libraries of 60, 1,000 and 10
 realistic seven-slot tones side by side (a library.json written into the data folder of a
 fresh HOME for each): start-up to the first answered command; the Library shown after the
 click, and then the web process's and the program's memory; one search keystroke answered;
-a rename and a favourite shown on the card; the sort changed; grid to list and back; the
-95th percentile of the frame times while scrolling (from requestAnimationFrame in the
+a rename and a favourite shown on the card (the median of three each); the sort changed;
+grid to list and back; the 95th percentile of the frame times while scrolling (from requestAnimationFrame in the
 page); a window width change; the undo of a 100-tone deletion (from 1,000 tones), with
 whether its progress showed; then, with the simulated amp connected and the tone shelf on
 "Uncategorized" (nearly the whole library), one knob step, a shelf tone played until the
@@ -151,7 +151,7 @@ def measure_growth(program, deadline_s):
             steps = Steps(session, MEMORY_LIBRARY)
             steps.close_welcome()
             for toggle in range(1, ALL_TOGGLES + 1):
-                steps.favourite()
+                steps.toggle_favourite()
                 if toggle == EARLY_TOGGLES:
                     early = steps.idle_memory()
             late = steps.idle_memory()

@@ -7,6 +7,7 @@ program; a step that does not finish within the deadline ends its phase.
 """
 
 import time
+from statistics import median
 
 import e2e_path  # noqa: F401  (the real-window tests' helpers)
 import page_probe
@@ -33,7 +34,8 @@ SHELF = "[data-slot=tone-shelf]"
 SHELF_CARD = f"{SHELF} [data-slot=shelf-card]"
 CURRENT_TONE = "[data-slot=header-bar] button[aria-label^='Current tone:']"
 RENAMED = "Renamed Lead"
-SHELF_CARDS_TRIED = 6
+# A single change is quick, so one figure of it is mostly noise: its median of a few is taken.
+SINGLE_CHANGE_REPEATS = 3
 SCROLL_CLICKS = 20
 SCROLL_PACE_MS = 40
 SCROLL_ENDED_MS = 500
@@ -46,6 +48,23 @@ const found = document.querySelectorAll(css)[n];
 if (!found) return null;
 const box = found.getBoundingClientRect();
 return { x: box.x + box.width / 2, y: box.y + box.height / 2, text: found.innerText.split("\\n")[0].trim() };
+"""
+
+# The place of the first shelf card on screen not named like the current tone; else the shelf moves along a screen.
+OTHER_NAME = """
+const [css, current] = arguments;
+const cards = [...document.querySelectorAll(css)];
+const scroller = cards[0]?.closest(".overflow-x-auto");
+if (!scroller) return null;
+const seen = scroller.getBoundingClientRect();
+const other = cards.findIndex((card) => {
+  const box = card.getBoundingClientRect();
+  const centre = box.x + box.width / 2;
+  return centre > seen.left && centre < seen.right && `Current tone: ${card.innerText.split("\\n")[0].trim()}` !== current;
+});
+if (other >= 0) return other;
+scroller.scrollLeft += scroller.clientWidth;
+return null;
 """
 
 
@@ -111,16 +130,24 @@ class Steps:
                    still=CONTENT)
 
     def rename(self):
+        """The median of a few renames of the first tone, each to a name of its own."""
+        return median(self.rename_to(f"{RENAMED} {n}") for n in range(1, SINGLE_CHANGE_REPEATS + 1))
+
+    def rename_to(self, name):
         card = self.first_card()
         self.s.x.click(card, button="right")
         self.s.x.click(MENU_ENTRY, "Rename…")
         self.s.poll("the rename field", "return document.activeElement?.matches('[role=dialog] input') || null;")
         self.s.x.key("ctrl+a")
-        xdotool("type", "--delay", 20, RENAMED)
-        return self.timed(lambda: self.s.x.key("Return"), "textIs", f"{card} [data-slot=tone-name]", RENAMED,
+        xdotool("type", "--delay", 20, name)
+        return self.timed(lambda: self.s.x.key("Return"), "textIs", f"{card} [data-slot=tone-name]", name,
                           still=CONTENT)
 
     def favourite(self):
+        """The median of a few favourite toggles of the first tone."""
+        return median(self.toggle_favourite() for _ in range(SINGLE_CHANGE_REPEATS))
+
+    def toggle_favourite(self):
         card = self.first_card()
         heart = f'{card} button[aria-label="Favorite" i], {card} button[aria-label="Remove favorite" i]'
         pressed = self.driver.run("return document.querySelector(arguments[0]).getAttribute('aria-pressed');", heart)
@@ -202,14 +229,13 @@ class Steps:
         return self.timed(lambda: self.s.x.key("Up"), "attributeNot", KNOB, "aria-valuenow", value)
 
     def shelf_tone_played(self):
-        """Plays the first shelf card after the first whose name is not the amp's current tone (names repeat
-        in a large library, and sorted by name the same names stand together)."""
+        """Plays a shelf card whose name is not the amp's current tone (names repeat in a large library,
+        sorted by name the same names stand together, and the simulated amp keeps the tone an earlier
+        run sent it): the shelf is scrolled along until one is drawn."""
         current = self.driver.run("return document.querySelector(arguments[0])?.getAttribute('aria-label');", CURRENT_TONE)
-        for n in range(1, SHELF_CARDS_TRIED + 1):
-            name = self.aim_nth(SHELF_CARD, n)
-            if current != f"Current tone: {name}":
-                return self.timed(self.click, "attributeIs", CURRENT_TONE, "aria-label", f"Current tone: {name}")
-        raise RuntimeError("the first shelf cards all bear the current tone's name")
+        n = self.s.poll("a shelf card of another name than the current tone", OTHER_NAME, SHELF_CARD, current)
+        name = self.aim_nth(SHELF_CARD, n)
+        return self.timed(self.click, "attributeIs", CURRENT_TONE, "aria-label", f"Current tone: {name}")
 
     def to_browse(self):
         self.aim(NAV.format("browse"))
