@@ -4,6 +4,7 @@
 
 #include "shell/main_thread.hpp"
 #include "shell/page_call.hpp"
+#include "shell/page_loads.hpp"
 
 namespace brindmoor::shell {
 
@@ -17,6 +18,10 @@ struct WebViewEventEmitter::Target {
     GWeakRef view;
     std::mutex mutex;
     std::string window_label;  // guarded by mutex
+    // Whether a page of ours is there to hear: not before the first load commits (an
+    // event would go to the empty document that the page replaces, at the cost of
+    // handing WebKit a whole library status at start-up), nor once its process ended.
+    bool page_listens = false;  // main thread only
 };
 
 namespace {
@@ -35,6 +40,7 @@ struct Delivery {
 };
 
 void deliver(const Delivery& delivery) {
+    if (!delivery.target->page_listens) return;
     auto* view = static_cast<WebKitWebView*>(g_weak_ref_get(&delivery.target->view));
     if (view == nullptr) return;
     std::string label;
@@ -61,9 +67,17 @@ WebViewEventEmitter::WebViewEventEmitter(PermissionGate gate)
 WebViewEventEmitter::~WebViewEventEmitter() = default;
 
 void WebViewEventEmitter::attach(WebKitWebView* view, std::string window_label) {
-    const std::lock_guard lock(target_->mutex);
-    target_->window_label = std::move(window_label);
-    g_weak_ref_set(&target_->view, view);
+    {
+        const std::lock_guard lock(target_->mutex);
+        target_->window_label = std::move(window_label);
+        g_weak_ref_set(&target_->view, view);
+    }
+    follow_page_loads(view, [target = std::weak_ptr(target_)](PageLoad load) {
+        const auto listening = target.lock();
+        if (!listening) return;
+        if (load == PageLoad::committed) listening->page_listens = true;
+        if (load == PageLoad::gone) listening->page_listens = false;
+    });
 }
 
 void WebViewEventEmitter::emit(std::string_view event, std::string payload_json) {
