@@ -6,8 +6,8 @@ realistic seven-slot tones side by side (a library.json written into the data fo
 fresh HOME for each): start-up to the first answered command; the Library shown after the
 click, and then the web process's and the program's memory; one search keystroke answered;
 a rename and a favourite shown on the card (the median of three each); the sort changed;
-grid to list and back; the 95th percentile of the frame times while scrolling (from requestAnimationFrame in the
-page); a window width change; the undo of a 100-tone deletion (from 1,000 tones), with
+grid to list and back; the 95th percentile of the frame times while scrolling (from
+requestAnimationFrame in the page); a window width change; the undo of a 100-tone deletion (from 1,000 tones), with
 whether its progress showed; then, with the simulated amp connected and the tone shelf on
 "Uncategorized" (nearly the whole library), one knob step, a shelf tone played until the
 header shows it, and a view change to Browse and back. A change counts as shown in the frame after the page

@@ -41,28 +41,21 @@ SCROLL_PACE_MS = 40
 SCROLL_ENDED_MS = 500
 WIDTH_CHANGE = 40
 IDLE_BEFORE_MEMORY_S = 2
-# The place and first text line of the n-th element (from 0) that matches, or null.
-NTH = """
-const [css, n] = arguments;
-const found = document.querySelectorAll(css)[n];
-if (!found) return null;
-const box = found.getBoundingClientRect();
-return { x: box.x + box.width / 2, y: box.y + box.height / 2, text: found.innerText.split("\\n")[0].trim() };
-"""
 
-# The place of the first shelf card on screen not named like the current tone; else the shelf moves along a screen.
+# The first shelf card on screen not named like the current tone, its centre and name; else the
+# shelf moves along a screen and there is none yet.
 OTHER_NAME = """
 const [css, current] = arguments;
 const cards = [...document.querySelectorAll(css)];
 const scroller = cards[0]?.closest(".overflow-x-auto");
 if (!scroller) return null;
 const seen = scroller.getBoundingClientRect();
-const other = cards.findIndex((card) => {
+for (const card of cards) {
   const box = card.getBoundingClientRect();
-  const centre = box.x + box.width / 2;
-  return centre > seen.left && centre < seen.right && `Current tone: ${card.innerText.split("\\n")[0].trim()}` !== current;
-});
-if (other >= 0) return other;
+  const x = box.x + box.width / 2;
+  const text = card.innerText.split("\\n")[0].trim();
+  if (x > seen.left && x < seen.right && `Current tone: ${text}` !== current) return { x, y: box.y + box.height / 2, text };
+}
 scroller.scrollLeft += scroller.clientWidth;
 return null;
 """
@@ -93,11 +86,6 @@ class Steps:
 
     def aim(self, css, text=None):
         self.s.x.move_to(css, text)
-
-    def aim_nth(self, css, n):
-        found = self.s.poll(f"{css} #{n + 1}", NTH, css, n)
-        self.s.x.move(round(found["x"]), round(found["y"]))
-        return found["text"]
 
     def first_card(self):
         tone = self.s.poll("a tone card", "return document.querySelector(arguments[0])?.dataset.tone ?? null;", CARD)
@@ -233,9 +221,9 @@ class Steps:
         sorted by name the same names stand together, and the simulated amp keeps the tone an earlier
         run sent it): the shelf is scrolled along until one is drawn."""
         current = self.driver.run("return document.querySelector(arguments[0])?.getAttribute('aria-label');", CURRENT_TONE)
-        n = self.s.poll("a shelf card of another name than the current tone", OTHER_NAME, SHELF_CARD, current)
-        name = self.aim_nth(SHELF_CARD, n)
-        return self.timed(self.click, "attributeIs", CURRENT_TONE, "aria-label", f"Current tone: {name}")
+        card = self.s.poll("a shelf card of another name than the current tone", OTHER_NAME, SHELF_CARD, current)
+        self.s.x.move(round(card["x"]), round(card["y"]))
+        return self.timed(self.click, "attributeIs", CURRENT_TONE, "aria-label", f"Current tone: {card['text']}")
 
     def to_browse(self):
         self.aim(NAV.format("browse"))

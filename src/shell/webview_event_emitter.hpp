@@ -2,7 +2,7 @@
 
 // Core → page events through the main window's web view. emit() may be called
 // from any thread; delivery happens on the GTK main thread, in emit order, and
-// only to a page the permission gate admits.
+// only to a page that has committed and that the permission gate admits.
 
 #include <webkit/webkit.h>
 
@@ -19,7 +19,7 @@ class WebViewEventEmitter final : public EventEmitter {
     explicit WebViewEventEmitter(PermissionGate gate);
     ~WebViewEventEmitter() override;
 
-    // Main thread: from now on events go to this view's page.
+    // Main thread: from now on events go to this view's page, from each commit of it on.
     void attach(WebKitWebView* view, std::string window_label);
 
     void emit(std::string_view event, std::string payload_json) override;

@@ -4,8 +4,8 @@ import { useCallback, useState, type FocusEvent } from "react";
 /** The items a virtual list draws for `range`, and besides them the `kept` ones (-1 for none) wherever they are. */
 export function rangeKeeping(range: Range, kept: readonly number[]): number[] {
   const drawn = defaultRangeExtractor(range);
-  const extra = kept.filter((index, at) => index >= 0 && index < range.count && !drawn.includes(index) && kept.indexOf(index) === at);
-  return extra.length === 0 ? drawn : [...drawn, ...extra].sort((a, b) => a - b);
+  const extra = new Set(kept.filter((index) => index >= 0 && index < range.count && !drawn.includes(index)));
+  return extra.size === 0 ? drawn : [...drawn, ...extra].sort((a, b) => a - b);
 }
 
 /**
