@@ -11,6 +11,7 @@ moving the pointer and reading where the page saw it.
 import contextlib
 import itertools
 import subprocess
+import tempfile
 
 from account_keyring import wait_until
 
@@ -145,17 +146,39 @@ class XInput:
         xdotool("windowactivate", "--sync", self.window)
 
 
+WINDOW_MANAGER_STARTS = 3
+
+
+def start_window_manager():
+    """Starts openbox and waits until it manages the display; None when it ended first (it then
+    says why on its standard error, which is printed)."""
+    with tempfile.TemporaryFile(mode="w+") as errors:
+        manager = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL, stderr=errors)
+
+        def state():
+            if manager.poll() is not None:
+                return "ended"
+            return subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], capture_output=True, text=True).stdout
+
+        if "window id" in wait_until("the window manager", state, lambda answer: answer == "ended" or "window id" in answer):
+            return manager
+        errors.seek(0)
+        print(f"openbox ended with {manager.returncode} before it managed the display: {errors.read().strip()}")
+        return None
+
+
 @contextlib.contextmanager
 def window_manager():
-    """Runs openbox on the display, so that the window can be moved, resized, maximised and minimised."""
-    manager = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL)
-
-    def running():
-        assert manager.poll() is None, f"openbox ended with {manager.returncode}"
-        return subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], capture_output=True, text=True).stdout
-
+    """Runs openbox on the display, so that the window can be moved, resized, maximised and minimised.
+    Openbox once ended at once, silently, under a fresh virtual display (1 start in some 20): then
+    it is started again, and what it said is printed."""
+    manager = None
+    for _ in range(WINDOW_MANAGER_STARTS):
+        manager = start_window_manager()
+        if manager:
+            break
+    assert manager, f"openbox did not start in {WINDOW_MANAGER_STARTS} tries"
     try:
-        wait_until("the window manager", running, lambda answer: "window id" in answer)
         yield
     finally:
         manager.terminate()
